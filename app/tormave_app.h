@@ -7,7 +7,7 @@
 #include "app/win_app.h"
 #include "basic_lib/gdiplus.h"
 #include "ipc/instance_receivers.h"
-#include "view_render/async_task.h"
+#include "basic_lib/async_task.h"
 
 namespace main_view {
 class CTormaveDlg;
@@ -16,7 +16,7 @@ class CTormaveDlg;
 namespace app {
 
 // The COM apartment of the UI thread, uninitialised by its owner.
-using FCAutoInitializeCOM = view_render::FCAutoInitializeCOM;
+using FCAutoInitializeCOM = basic_lib::FCAutoInitializeCOM;
 using FCAutoInitGDIPlus = basic_lib::ScopedGdiplus;
 
 class CTormaveApp : public CWinApp {

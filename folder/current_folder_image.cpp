@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "basic_lib/com_init.h"
 #include "basic_lib/text_case.h"
 
 namespace folder {
@@ -66,13 +67,12 @@ void CCurrentFolderImage::Update(HWND notify, const std::wstring& path) {
 
 unsigned __stdcall CCurrentFolderImage::ScanThread(void* param) {
   auto* self = static_cast<CCurrentFolderImage*>(param);
-  const HRESULT com = CoInitialize(nullptr);
+  basic_lib::FCAutoInitializeCOM com;
   auto result = std::make_unique<CFolderScanResult>();
   ScanFolder(self->scan_folder_, self->scan_name_, self->cancel_, *result);
   // The window belongs to the UI thread; when it is gone the send fails and the result is simply freed.
   if (HWND window = self->hwnd()) SendMessageW(window, WM_APP_FOLDER_SCANNED, reinterpret_cast<WPARAM>(result.get()), 0);
   result.reset();
-  if (SUCCEEDED(com)) CoUninitialize();
   return 0;
 }
 

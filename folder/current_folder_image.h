@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "folder/folder_scan.h"
-#include "view_render/message_window.h"
+#include "basic_lib/message_window.h"
 
 namespace folder {
 
 inline constexpr UINT WM_APP_FOLDER_SCANNED = WM_APP + 0x32;
 inline constexpr UINT WM_APP_FOLDER_LIST_CHANGED = WM_APP + 0x1F9;
 
-class CCurrentFolderImage : public view_render::FCMessageWindow {
+class CCurrentFolderImage : public basic_lib::FCMessageWindow {
  public:
   // What the list tells others: the title its position, the system cache the neighbours.
   struct Listeners {

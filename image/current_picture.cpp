@@ -18,8 +18,8 @@ CCurrentPicture& CCurrentPicture::Instance() {
 
 CCurrentPicture::~CCurrentPicture() { Reset(); }
 
-view_render::CAsyncTaskQueue& CCurrentPicture::GetQueue() {
-  if (!queue_) queue_ = std::make_unique<view_render::CAsyncTaskQueue>();
+basic_lib::CAsyncTaskQueue& CCurrentPicture::GetQueue() {
+  if (!queue_) queue_ = std::make_unique<basic_lib::CAsyncTaskQueue>();
   return *queue_;
 }
 

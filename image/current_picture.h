@@ -13,7 +13,7 @@
 #include <string>
 
 #include "image/image_loader.h"
-#include "view_render/async_task.h"
+#include "basic_lib/async_task.h"
 
 namespace image {
 
@@ -32,7 +32,7 @@ class CCurrentPicture {
 
   void Open(const std::wstring& path);
   void Reset();
-  [[nodiscard]] view_render::CAsyncTaskQueue& GetQueue();
+  [[nodiscard]] basic_lib::CAsyncTaskQueue& GetQueue();
   [[nodiscard]] const std::wstring& GetPath() const { return path_; }
   [[nodiscard]] std::shared_ptr<CWICImageLoader> GetLoader() const { return loader_; }
 
@@ -50,7 +50,7 @@ class CCurrentPicture {
  private:
   std::wstring path_;
   std::shared_ptr<CWICImageLoader> loader_;
-  std::unique_ptr<view_render::CAsyncTaskQueue> queue_;
+  std::unique_ptr<basic_lib::CAsyncTaskQueue> queue_;
   int preview_flag_ = 0;
   Microsoft::WRL::ComPtr<IWICBitmapSource> preview_;
   OpenOptions options_;

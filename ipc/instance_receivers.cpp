@@ -5,7 +5,7 @@
 namespace ipc {
 namespace {
 
-bool CreateReceiver(view_render::FCMessageWindow& window, const wchar_t* name) {
+bool CreateReceiver(basic_lib::FCMessageWindow& window, const wchar_t* name) {
   if (!window.CreateMessageWindow(name)) return false;
   // Launches of lower integrity (from a sandboxed shell) may hand over too.
   ChangeWindowMessageFilterEx(window.hwnd(), WM_COPYDATA, MSGFLT_ALLOW, nullptr);

@@ -7,14 +7,14 @@
 
 #include <functional>
 
-#include "view_render/message_window.h"
+#include "basic_lib/message_window.h"
 
 namespace ipc {
 
 // Where a receiver finds the current main window (null when there is none).
 using MainWindowFn = std::function<HWND()>;
 
-class CIPCReceiver : public view_render::FCMessageWindow {
+class CIPCReceiver : public basic_lib::FCMessageWindow {
  public:
   explicit CIPCReceiver(MainWindowFn main_window) : main_window_(std::move(main_window)) {}
   bool Create();
@@ -26,7 +26,7 @@ class CIPCReceiver : public view_render::FCMessageWindow {
   MainWindowFn main_window_;
 };
 
-class CIPCAlwaysReceiver : public view_render::FCMessageWindow {
+class CIPCAlwaysReceiver : public basic_lib::FCMessageWindow {
  public:
   explicit CIPCAlwaysReceiver(MainWindowFn main_window) : main_window_(std::move(main_window)) {}
   bool Create();

@@ -11,7 +11,7 @@
 #include "image/format_table.h"
 #include "image/resample.h"
 #include "image/thumbnail_cache.h"
-#include "view_render/async_task.h"
+#include "basic_lib/async_task.h"
 #include "view_render/d2d_target.h"
 #include "view_render/frame_choice.h"
 #include "view_render/system_cache.h"
@@ -20,7 +20,7 @@ namespace view_render {
 namespace {
 
 // The fit frame of a picture, made on a worker from the fastest source that has it.
-class CAsyncCreateFitView : public CAsyncTask {
+class CAsyncCreateFitView : public basic_lib::CAsyncTask {
  public:
   CAsyncCreateFitView(std::shared_ptr<image::CWICImageLoader> loader, std::wstring path, HWND target, int w, int h,
                       bool skip_cache, Microsoft::WRL::ComPtr<IWICBitmapSource> preview, HBRUSH background,
@@ -89,7 +89,7 @@ std::shared_ptr<CZoomKeyFrame> BuildFrame(const image::BgraBuffer& full, float r
 }
 
 // The zoom frames of a picture: 2x and 4x the fit ratio while below 1.0, then actual size.
-class CAsyncCreateZoomContext : public CAsyncTask {
+class CAsyncCreateZoomContext : public basic_lib::CAsyncTask {
  public:
   CAsyncCreateZoomContext(std::shared_ptr<image::CWICImageLoader> loader, HWND target, float fit, bool colour_manage)
       : loader_(std::move(loader)), target_(target), fit_(fit), colour_manage_(colour_manage) {}

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "image/obj_image.h"
-#include "view_render/message_window.h"
+#include "basic_lib/message_window.h"
 #include "view_render/view_renderer.h"
 
 namespace view_render {
@@ -34,7 +34,7 @@ struct CZoomKeyFrame {
   bool Draw(ID2D1RenderTarget* target, int left, int top, int right, int bottom);
 };
 
-class CPreRenderKeyFrame : public CPreRender, public FCMessageWindow {
+class CPreRenderKeyFrame : public CPreRender, public basic_lib::FCMessageWindow {
  public:
   struct Settings {
     HBRUSH background = nullptr;

@@ -25,7 +25,7 @@ size_t CSystemCache::MaxRunning() const {
   return enabled && started_flag_ ? 1 : 0;
 }
 
-void CSystemCache::OnTaskStarting(CAsyncTask& task) {
+void CSystemCache::OnTaskStarting(basic_lib::CAsyncTask& task) {
   const std::wstring& path = static_cast<CAsyncCreateSystemCache&>(task).path();
   started_.insert(PathFindFileNameW(path.c_str()));
 }
@@ -56,7 +56,7 @@ std::vector<std::wstring> CSystemCache::UpdateNeighbours(const std::wstring& fol
 bool CSystemCache::FindRunningPreload(HWND window) {
   const std::wstring& current = image::CCurrentPicture::Instance().GetPath();
   bool found = false;
-  ForEachRunning([&](CAsyncTask& task) {
+  ForEachRunning([&](basic_lib::CAsyncTask& task) {
     auto& preload = static_cast<CAsyncCreateSystemCache&>(task);
     if (!found && preload.path() == current) {
       preload.set_target(window);

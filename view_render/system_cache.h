@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "view_render/async_task.h"
+#include "basic_lib/async_task.h"
 
 namespace view_render {
 
 inline constexpr UINT WM_APP_PRELOAD_DONE = 0x81F8;
 
-class CAsyncCreateSystemCache : public CAsyncTask {
+class CAsyncCreateSystemCache : public basic_lib::CAsyncTask {
  public:
   explicit CAsyncCreateSystemCache(std::wstring path) : path_(std::move(path)) {}
   void Run() override;
@@ -30,7 +30,7 @@ class CAsyncCreateSystemCache : public CAsyncTask {
   std::wstring path_;
 };
 
-class CSystemCache : public CAsyncTaskQueue {
+class CSystemCache : public basic_lib::CAsyncTaskQueue {
  public:
   struct Settings {
     std::function<bool()> preload_enable;
@@ -52,7 +52,7 @@ class CSystemCache : public CAsyncTaskQueue {
 
  protected:
   [[nodiscard]] size_t MaxRunning() const override;
-  void OnTaskStarting(CAsyncTask& task) override;
+  void OnTaskStarting(basic_lib::CAsyncTask& task) override;
 
  private:
   Settings settings_;

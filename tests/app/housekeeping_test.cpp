@@ -13,7 +13,7 @@
 #include "app/process_control.h"
 #include "ipc/hand_off.h"
 #include "tests/support/temp_dir.h"
-#include "view_render/message_window.h"
+#include "basic_lib/message_window.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(NamedMutexes, ExistenceAndThePendingUpdate) {
 
 namespace {
 
-class EchoWindow : public view_render::FCMessageWindow {
+class EchoWindow : public basic_lib::FCMessageWindow {
  public:
   std::wstring received;
   bool took = false;

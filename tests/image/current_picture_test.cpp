@@ -25,7 +25,7 @@ namespace {
 std::wstring Fixture(const wchar_t* name) { return test_support::TestBinDirectory() + L"fixtures\\decode\\" + name; }
 
 // A fit-frame stand-in: holds the loader it was given and works until asked to stop.
-class HoldingTask : public view_render::CAsyncTask {
+class HoldingTask : public basic_lib::CAsyncTask {
  public:
   HoldingTask(std::shared_ptr<CWICImageLoader> loader, std::atomic<bool>& running, std::atomic<bool>& done)
       : loader_(std::move(loader)), running_(running), done_(done) {}

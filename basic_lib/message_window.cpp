@@ -1,10 +1,10 @@
-#include "view_render/message_window.h"
+#include "basic_lib/message_window.h"
 
 #include <cwchar>
 
 #include "basic_lib/window_class.h"
 
-namespace view_render {
+namespace basic_lib {
 namespace {
 
 HINSTANCE ThisModule() {
@@ -46,4 +46,4 @@ LRESULT CALLBACK FCMessageWindow::SharedWindowProc(HWND hwnd, UINT msg, WPARAM w
   return self ? self->WindowProc(msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-}  // namespace view_render
+}  // namespace basic_lib

@@ -4,7 +4,7 @@
 // The window belongs to the thread that created it.
 #include <windows.h>
 
-namespace view_render {
+namespace basic_lib {
 
 class FCMessageWindow {
  public:
@@ -28,4 +28,4 @@ class FCMessageWindow {
   HWND hwnd_ = nullptr;
 };
 
-}  // namespace view_render
+}  // namespace basic_lib

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "tests/support/message_pump.h"
-#include "view_render/async_task.h"
+#include "basic_lib/async_task.h"
 
-using namespace view_render;
+using namespace basic_lib;
 using namespace std::chrono_literals;
 
 using test_support::PumpUntil;

@@ -1,8 +1,8 @@
-#include "view_render/async_task.h"
+#include "basic_lib/async_task.h"
 
 #include <vector>
 
-namespace view_render {
+namespace basic_lib {
 namespace {
 
 std::atomic<int> g_next_task_id{1};
@@ -120,4 +120,4 @@ void CAsyncTaskQueue::CancelAll() {
   CancelRunning();
 }
 
-}  // namespace view_render
+}  // namespace basic_lib

@@ -7,7 +7,6 @@
 // Threads: the queue's map, list and window belong to the UI thread; a worker touches only its task,
 // the keep-running flag (atomic) and the two sends to the queue window.
 #include <windows.h>
-#include <objbase.h>
 
 #include <atomic>
 #include <deque>
@@ -15,9 +14,10 @@
 #include <map>
 #include <memory>
 
-#include "view_render/message_window.h"
+#include "basic_lib/com_init.h"
+#include "basic_lib/message_window.h"
 
-namespace view_render {
+namespace basic_lib {
 
 inline constexpr UINT WM_APP_TASK_DONE = 0x8081;
 inline constexpr UINT WM_APP_TASK_SEND = 0x8082;
@@ -60,20 +60,6 @@ class CAsyncTask {
   std::atomic<int> keep_running_{1};
 };
 
-// COM for one worker callback; uninitialised when it was initialised (S_FALSE included).
-class FCAutoInitializeCOM {
- public:
-  FCAutoInitializeCOM() : result_(CoInitialize(nullptr)) {}
-  FCAutoInitializeCOM(const FCAutoInitializeCOM&) = delete;
-  FCAutoInitializeCOM& operator=(const FCAutoInitializeCOM&) = delete;
-  virtual ~FCAutoInitializeCOM() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-
- private:
-  HRESULT result_;
-};
-
 class CAsyncTaskQueue : public FCMessageWindow {
  public:
   CAsyncTaskQueue();
@@ -110,4 +96,4 @@ class CAsyncTaskQueue : public FCMessageWindow {
   std::deque<std::shared_ptr<CAsyncTask>> pending_;
 };
 
-}  // namespace view_render
+}  // namespace basic_lib
