@@ -13,8 +13,15 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-// What a PROPVARIANT of the metadata reader means in the parser's terms.
-bool FromPropVariant(const PROPVARIANT& pv, ExifValue& v) {
+// The first element of a numeric vector, as a camera may store a single value with a count above one.
+template <typename Vector>
+void FirstOf(const Vector& v, std::uint16_t& low16) {
+  if (v.cElems >= 1 && v.pElems) low16 = static_cast<std::uint16_t>(v.pElems[0]);
+}
+
+}  // namespace
+
+bool ExifValueFromPropVariant(const PROPVARIANT& pv, ExifValue& v) {
   v = {};
   switch (pv.vt) {
     case VT_LPSTR:
@@ -52,10 +59,25 @@ bool FromPropVariant(const PROPVARIANT& pv, ExifValue& v) {
     default:
       break;
   }
+  // Other numeric forms keep their first value, read through the member of its own type: the union's
+  // other members hold whatever the writer left there.
   v.kind = ExifValue::Kind::kOther;
-  v.low16 = pv.uiVal;
+  switch (pv.vt) {
+    case VT_UI1: v.low16 = pv.bVal; break;
+    case VT_I1: v.low16 = static_cast<std::uint8_t>(pv.cVal); break;
+    case VT_I2: v.low16 = static_cast<std::uint16_t>(pv.iVal); break;
+    case VT_I4: v.low16 = static_cast<std::uint16_t>(pv.lVal); break;
+    case VT_VECTOR | VT_UI1: FirstOf(pv.caub, v.low16); break;
+    case VT_VECTOR | VT_UI2: FirstOf(pv.caui, v.low16); break;
+    case VT_VECTOR | VT_I2: FirstOf(pv.cai, v.low16); break;
+    case VT_VECTOR | VT_UI4: FirstOf(pv.caul, v.low16); break;
+    case VT_VECTOR | VT_I4: FirstOf(pv.cal, v.low16); break;
+    default: break;
+  }
   return true;
 }
+
+namespace {
 
 class WicExifSource final : public IExifSource {
  public:
@@ -68,7 +90,7 @@ class WicExifSource final : public IExifSource {
     swprintf(path, 64, format, tag);
     PROPVARIANT pv;
     PropVariantInit(&pv);
-    const bool ok = SUCCEEDED(reader_->GetMetadataByName(path, &pv)) && FromPropVariant(pv, out);
+    const bool ok = SUCCEEDED(reader_->GetMetadataByName(path, &pv)) && ExifValueFromPropVariant(pv, out);
     PropVariantClear(&pv);
     return ok;
   }

@@ -45,6 +45,9 @@ class IExifSource {
 
 // The frame's metadata query reader with the "/app1/ifd" paths.
 std::unique_ptr<IExifSource> MakeWicExifSource(IWICMetadataQueryReader* reader);
+// What a value of the platform's metadata reader means in the parser's terms; numbers of any integer
+// type, single or a vector, keep their first value in low16.
+[[nodiscard]] bool ExifValueFromPropVariant(const PROPVARIANT& pv, ExifValue& v);
 // A parsed APP1 block (which may be empty: then every query fails).
 std::unique_ptr<IExifSource> MakeParsedExifSource(ExifBlock block);
 

@@ -15,3 +15,18 @@ cd "$out"
 "$convert" -size 400x300 xc:'#3030c0' pages/p10.png
 # A JPEG in name only.
 printf '\xff\xd8\xff\xe0 this is not a picture at all' > broken.jpg
+# A camera's portrait and landscape shots as stored: upright, the 300 x 200 picture is blue with a red
+# top-left corner; orient/{ii,mm}_N.jpg store it so that EXIF orientation N (little- and big-endian
+# blocks) shows it upright again.
+mkdir -p orient
+"$convert" -size 300x200 xc:'#2040a0' -fill '#e02020' -draw 'rectangle 0,0 59,59' orient/upright.png
+undo=( "" "" "-flop" "-rotate 180" "-flip" "-transpose" "-rotate 270" "-transverse" "-rotate 90" )
+for n in 1 2 3 4 5 6 7 8; do
+  for order in ii mm; do
+    byte_order=Little-endian
+    [[ $order == mm ]] && byte_order=Big-endian
+    # shellcheck disable=SC2086
+    "$convert" orient/upright.png ${undo[$n]} -quality 95 "orient/${order}_$n.jpg"
+    exiftool -q -q -overwrite_original "-ExifByteOrder=$byte_order" "-Orientation#=$n" "orient/${order}_$n.jpg"
+  done
+done

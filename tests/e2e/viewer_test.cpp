@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/viewer_window.h"
@@ -315,4 +316,45 @@ TEST_F(ViewerTest, EscClosesTheWindowAndItsPlaceIsSavedAndTheQuitBroadcastCloses
   ASSERT_TRUE(again.Attach(second_));
   PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"Vistroma_quit_broadcast_msg"), 0, 0);
   EXPECT_EQ(second_.WaitExit(), 0u);
+}
+
+// Camera photos stored sideways, upside down or mirrored, with little- and big-endian shooting information:
+// each is named with its upright size and shown with its marked corner at the top left.
+TEST_F(ViewerTest, EveryOrientationIsShownUpright) {
+  const std::wstring folder = pictures_.File(L"orient");
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  for (const wchar_t* order : {L"ii", L"mm"})
+    for (int n = 1; n <= 8; ++n) {
+      const std::wstring name = std::wstring(order) + L"_" + std::to_wstring(n) + L".jpg";
+      ASSERT_TRUE(CopyFileW(Fixture(L"orient\\" + name).c_str(), (folder + L"\\" + name).c_str(), FALSE));
+    }
+  Start(Quoted(folder + L"\\ii_1.jpg"));
+  int position = 0;
+  for (const wchar_t* order : {L"ii", L"mm"})
+    for (int n = 1; n <= 8; ++n) {
+      const std::wstring name = std::wstring(order) + L"_" + std::to_wstring(n) + L".jpg";
+      const std::wstring context = L"orientation " + name;
+      // The next page once the folder is known (the title shows the position then).
+      if (position++ > 0) window_.Key(VK_RIGHT);
+      const std::wstring where = std::to_wstring(position) + L"/16";
+      ASSERT_TRUE(window_.WaitForTitle(
+          [&](const std::wstring& t) { return Contains(t, name + L" ( 300x200") && Contains(t, where); }, 10s))
+          << "upright size in the title: " << std::string(context.begin(), context.end());
+      // The marked corner is at the top left of the picture on screen, and the picture is wider than tall.
+      Pixels shot;
+      RECT picture{};
+      const bool upright = PumpUntil([&] {
+        shot = window_.Capture();
+        picture = BoundingBox(shot, [](std::uint32_t px) { return !IsCanvas(px); });
+        const int w = picture.right - picture.left, h = picture.bottom - picture.top;
+        if (w <= 0 || h <= 0 || std::abs(w * 2 - h * 3) > 6) return false;
+        const int dx = w / 10, dy = h / 7;  // inside the marked corner, and inside its opposite
+        return IsNear(shot.at(picture.left + dx, picture.top + dy), 0xe02020, 40) &&
+               IsNear(shot.at(picture.right - dx, picture.bottom - dy), 0x2040a0, 40) &&
+               IsNear(shot.at(picture.right - dx, picture.top + dy), 0x2040a0, 40) &&
+               IsNear(shot.at(picture.left + dx, picture.bottom - dy), 0x2040a0, 40);
+      }, 10s);
+      if (!upright) Screenshot((L"orientation_" + name + L".png").c_str(), shot);
+      EXPECT_TRUE(upright) << std::string(context.begin(), context.end());
+    }
 }

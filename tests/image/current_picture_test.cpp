@@ -46,9 +46,6 @@ class CurrentPictureTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     CreateImagingFactory();
-    OpenOptions options;
-    options.orientation_by_tag = true;
-    picture_.SetOpenOptions(options);
   }
   void TearDown() override {
     picture_.Reset();
@@ -145,7 +142,6 @@ TEST_F(CurrentPictureTest, ThePreviewKeepsTheWiderBitmap) {
 TEST_F(CurrentPictureTest, AThousandOpensLeakNothing) {
   const wchar_t* names[] = {L"marked.png", L"marked.jpg", L"marked.gif", L"orient_6.jpg", L"marked.webp", L"missing.png"};
   OpenOptions options;
-  options.orientation_by_tag = true;
   options.freeimage_folder = test_support::DistDirectory();
   picture_.SetOpenOptions(options);
   std::atomic<bool> running{false}, done{false};

@@ -52,9 +52,6 @@ class DecodeTest : public ::testing::Test {
     CreateImagingFactory();
     ASSERT_NE(ImagingFactory(), nullptr);
     options_.freeimage_folder = test_support::DistDirectory();
-    // This test program declares no Windows version in a manifest, so the system reports one before
-    // Windows 8; the tag setting keeps the stored orientation as Windows 8 and later do.
-    options_.orientation_by_tag = true;
   }
   void TearDown() override {
     ReleaseImagingFactory();

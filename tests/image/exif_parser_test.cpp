@@ -291,3 +291,86 @@ TEST(ExifParser, TheEmbeddedThumbnailIsFoundOnlyWhenItLiesWhollyInside) {
   };
   for (const Case& c : bad) EXPECT_FALSE(FindExifThumbnail(c.tiff).has_value()) << c.what;
 }
+
+TEST(ExifParser, OrientationInEveryIntegerFormACameraWrites) {
+  struct Form {
+    const char* name;
+    std::uint16_t type;
+    std::uint32_t count;
+    int bytes;  // per value
+  };
+  const Form forms[] = {{"SHORT", 3, 1, 2}, {"LONG", 4, 1, 4}, {"SLONG", 9, 1, 4},
+                        {"SSHORT", 8, 1, 2}, {"two SHORTs", 3, 2, 2}, {"two LONGs", 4, 2, 4}};
+  for (const bool big : {false, true})
+    for (const Form& f : forms)
+      for (const std::uint16_t orientation : {3, 6, 8}) {
+        TiffBuilder b(big);
+        std::vector<std::uint8_t> data;
+        for (std::uint32_t i = 0; i < f.count; ++i) {
+          // The first value counts; a second one differs so that reading it instead shows.
+          const std::uint32_t value = i == 0 ? orientation : 1;
+          const auto bytes = f.bytes == 2 ? b.U16(static_cast<std::uint16_t>(value)) : b.U32(value);
+          data.insert(data.end(), bytes.begin(), bytes.end());
+        }
+        b.ifd0 = {TiffBuilder::Entry{274, f.type, f.count, data}};
+        EXPECT_EQ(Read(b.Build()).orientation, orientation) << f.name << (big ? " big-endian" : " little-endian");
+      }
+}
+
+TEST(ExifParser, TheExifBlockIsFoundAfterOtherSegments) {
+  const auto tiff = Sample(true).Build();
+  const auto segment = [](std::uint8_t marker, const std::vector<std::uint8_t>& body) {
+    const size_t length = body.size() + 2;
+    std::vector<std::uint8_t> out{0xFF, marker, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+  };
+  std::vector<std::uint8_t> icc{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1};
+  icc.resize(3000, 0x42);
+  const std::string xmp_id = "http://ns.adobe.com/xap/1.0/";
+  std::vector<std::uint8_t> xmp(xmp_id.begin(), xmp_id.end());
+  xmp.push_back(0);
+  std::vector<std::uint8_t> exif{'E', 'x', 'i', 'f', 0, 0};
+  exif.insert(exif.end(), tiff.begin(), tiff.end());
+  // APP2 (a colour profile) first, then an XMP APP1, then the EXIF APP1, as some editors write them.
+  std::vector<std::uint8_t> jpeg{0xFF, 0xD8};
+  for (const auto& s : {segment(0xE0, {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0}), segment(0xE2, icc),
+                        segment(0xE1, xmp), segment(0xE1, exif)})
+    jpeg.insert(jpeg.end(), s.begin(), s.end());
+  jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9});
+  const auto found = FindJpegExif(jpeg);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(Read({found->begin(), found->end()}).orientation, 6);
+}
+
+TEST(ExifValueFromPropVariant, NumbersKeepTheirFirstValueWhateverTheirType) {
+  PROPVARIANT pv;
+  ExifValue v;
+  const auto check = [&](const char* what) {
+    EXPECT_TRUE(ExifValueFromPropVariant(pv, v)) << what;
+    EXPECT_EQ(v.low16, 6) << what;
+  };
+  PropVariantInit(&pv);
+  pv.vt = VT_UI2, pv.uiVal = 6;
+  check("VT_UI2");
+  pv.vt = VT_UI4, pv.ulVal = 6;
+  check("VT_UI4");
+  pv.vt = VT_I4, pv.lVal = 6;
+  check("VT_I4");
+  pv.vt = VT_I2, pv.iVal = 6;
+  check("VT_I2");
+  pv.vt = VT_UI1, pv.bVal = 6;
+  check("VT_UI1");
+  USHORT shorts[] = {6, 1};
+  pv.vt = VT_VECTOR | VT_UI2, pv.caui.cElems = 2, pv.caui.pElems = shorts;
+  check("two VT_UI2");
+  ULONG longs[] = {6, 1};
+  pv.vt = VT_VECTOR | VT_UI4, pv.caul.cElems = 2, pv.caul.pElems = longs;
+  check("two VT_UI4");
+  LONG signed_longs[] = {6, 1};
+  pv.vt = VT_VECTOR | VT_I4, pv.cal.cElems = 2, pv.cal.pElems = signed_longs;
+  check("two VT_I4");
+  pv.vt = VT_VECTOR | VT_UI2, pv.caui.cElems = 0, pv.caui.pElems = nullptr;
+  EXPECT_TRUE(ExifValueFromPropVariant(pv, v));
+  EXPECT_EQ(v.low16, 0) << "an empty vector has no value";
+}

@@ -50,7 +50,6 @@ class ImageViewTest : public ::testing::Test {
     saved_favorite_ = config.show_wheel_favorite;
     config.mouse_wheel_action = 0;
     config.toolbar_dock = 1;
-    config.orientation_by_tag = 1;
     // The settings file's folder, which the program itself makes at start.
     const std::wstring ini = config.file();
     CreateDirectoryW(ini.substr(0, ini.find_last_of(L'\\')).c_str(), nullptr);

@@ -1,5 +1,6 @@
 // A second Wine process sees a named mutex of this one while it exists, and not after it is closed.
 #include <windows.h>
+#include <versionhelpers.h>
 
 #include <gtest/gtest.h>
 
@@ -40,4 +41,19 @@ TEST(CrossProcess, SecondProcessFindsNamedMutexOnlyWhileItExists) {
   mutex.reset();
   EXPECT_EQ(RunProbe(L"mutex-exists " + name), 3);
   EXPECT_EQ(RunProbe(L"no-such-question"), 2);
+}
+
+// The system under test is the one the viewer is made for: Windows 10, whatever this program's manifest says,
+// and every "Windows 8 or later" check takes its modern path.
+TEST(TestSystem, ReportsWindows10) {
+  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const auto get = reinterpret_cast<RtlGetVersionFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  ASSERT_NE(get, nullptr);
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof(info);
+  ASSERT_EQ(get(&info), 0);
+  EXPECT_EQ(info.dwMajorVersion, 10u);
+  EXPECT_EQ(info.dwMinorVersion, 0u);
+  EXPECT_TRUE(IsWindows8OrGreater());
 }

@@ -43,9 +43,6 @@ class KeyFrameTest : public ::testing::Test {
     RegisterClassW(&wc);
     view_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     g_first_frames = 0;
-    image::OpenOptions options;
-    options.orientation_by_tag = true;
-    image::CCurrentPicture::Instance().SetOpenOptions(options);
   }
   void TearDown() override {
     image::CCurrentPicture::Instance().Reset();
