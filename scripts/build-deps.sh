@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 toolchain=$VISTROMA_ROOT/cmake/mingw-toolchain.cmake
 recipe_hash=$( { "$MINGW_CXX" --version; cat "$toolchain" "${BASH_SOURCE[0]}"; } | sha256sum | cut -c1-12)
-mkdir -p "$VISTROMA_DEPS_CACHE"/{src,resolved,work}
+mkdir -p "$VISTROMA_DEPS_CACHE"/{src,work}
 
 cmake_cross() { # source dir, build dir, install prefix, extra options...
   local src=$1 bld=$2 prefix=$3; shift 3
@@ -52,28 +52,32 @@ build_googletest() {
 dsc_name() { local v=${2#*:}; echo "${1}_${v}.dsc"; } # package, version (epoch dropped)
 
 # Fetches the source of name=version into the cache unless it is there; prints the version fetched.
-# When Debian no longer serves the pin, the version it offers now is taken and recorded, so a cold
-# machine never fails on a stale pin.
+# A pin Debian no longer serves stops the build: the pins say what was tested. VISTROMA_DEPS_ACCEPT_SERVED=1
+# builds the version Debian serves instead, for that run, with the change printed.
 fetch_source() {
   local name=$1 pin=$2 sha=$3
-  local resolved_file=$VISTROMA_DEPS_CACHE/resolved/$name-${pin//:/_}
   local version=$pin
-  [[ -s $resolved_file ]] && version=$(<"$resolved_file")
   local dir=$VISTROMA_DEPS_CACHE/src/$name/${version//:/_}
   local dsc=$dir/$(dsc_name "$name" "$version")
   if [[ ! -s $dsc ]]; then
     mkdir -p "$dir"
     if ! (cd "$dir" && apt-get source -q --download-only "$name=$version" >/dev/null 2>&1); then
       apt-cache showsrc "$name" 2>/dev/null | grep -q '^Version:' || apt-get update -q >/dev/null
-      version=$(apt-cache showsrc "$name" | awk '/^Version:/ {print $2; exit}')
-      [[ -n $version ]] || die "Debian offers no source package $name"
-      log "$name: pinned $pin is not served any more; building $version instead"
+      local served
+      served=$(apt-cache showsrc "$name" | awk '/^Version:/ {print $2; exit}')
+      [[ -n $served ]] || die "Debian offers no source package $name"
+      if [[ ${VISTROMA_DEPS_ACCEPT_SERVED:-0} != 1 ]]; then
+        rmdir "$dir" 2>/dev/null || true
+        die "$name: Debian no longer serves the pinned $pin (it serves $served). Update its line in" \
+          "scripts/deps.pins (version and .dsc checksum), or set VISTROMA_DEPS_ACCEPT_SERVED=1 to build $served."
+      fi
+      log "$name: pinned $pin is not served any more; building $served instead (VISTROMA_DEPS_ACCEPT_SERVED)"
+      version=$served
       dir=$VISTROMA_DEPS_CACHE/src/$name/${version//:/_}
-      mkdir -p "$dir"
-      (cd "$dir" && apt-get source -q --download-only "$name=$version" >/dev/null 2>&1) \
-        || die "cannot download the source of $name=$version"
       dsc=$dir/$(dsc_name "$name" "$version")
-      echo "$version" >"$resolved_file"
+      mkdir -p "$dir"
+      [[ -s $dsc ]] || (cd "$dir" && apt-get source -q --download-only "$name=$version" >/dev/null 2>&1) \
+        || die "cannot download the source of $name=$version"
     fi
   fi
   if [[ $version == "$pin" ]]; then

@@ -16,15 +16,19 @@ packages=(
   ca-certificates
 )
 
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-
+# One query for the whole list: the packages it reports installed, the rest are missing.
+mapfile -t present < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null |
+  awk '$1 == "ii" {sub(/:.*/, "", $2); print $2}')
 missing=()
-for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+for p in "${packages[@]}"; do [[ " ${present[*]} " == *" $p "* ]] || missing+=("$p"); done
 
 # The pinned libraries come from Debian's source packages, so apt needs deb-src entries.
 src_list=/etc/apt/sources.list.d/vistroma-deb-src.sources
+has_sources() { grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; }
+# Nothing missing: nothing more to check.
+if ((${#missing[@]} == 0)) && has_sources; then exit 0; fi
 need_update=0
-if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+if ! has_sources; then
   log "adding deb-src entries ($src_list)"
   cat > "$src_list" <<'SRC'
 Types: deb-src
