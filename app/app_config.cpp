@@ -1,5 +1,7 @@
 #include "app/app_config.h"
 
+#include "basic_lib/singleton.h"
+
 #include <vector>
 
 #include "app/app_paths.h"
@@ -22,10 +24,9 @@ PlacementRect WorkArea() {
 
 }  // namespace
 
-CAppConfig& CAppConfig::Get() {
-  static CAppConfig config(GetDataFolder() + L"config.ini");
-  return config;
-}
+CAppConfig& CAppConfig::Get() { return basic_lib::CSingletonT<CAppConfig>::Instance(); }
+
+CAppConfig::CAppConfig() : CAppConfig(GetDataFolder() + L"config.ini") {}
 
 CAppConfig::CAppConfig(std::wstring file) : file_(std::move(file)) {
   Load();

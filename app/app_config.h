@@ -8,6 +8,7 @@
 #include <string>
 
 #include "basic_lib/scoped_handle.h"
+#include "basic_lib/singleton.h"
 
 namespace app {
 
@@ -69,6 +70,8 @@ class CAppConfig {
   int fit_state = 1;
 
  private:
+  friend class basic_lib::CSingletonT<CAppConfig>;
+  CAppConfig();  // over the per-user config.ini
   // The value of a key, or false when it is absent or empty.
   bool ReadNumber(const wchar_t* section, const wchar_t* key, std::int64_t& out) const;
   bool ReadText(const wchar_t* section, const wchar_t* key, std::wstring& out) const;

@@ -32,10 +32,7 @@ HMODULE StatModule() {
   return module;
 }
 
-CStatSender& CStatSender::Get() {
-  static CStatSender sender;
-  return sender;
-}
+CStatSender& CStatSender::Get() { return basic_lib::CSingletonT<CStatSender>::Instance(); }
 
 CStatSender::CStatSender() {
   if (auto start = Export<StartStatFn>(StatModule(), "StartStat")) {

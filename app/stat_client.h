@@ -23,6 +23,7 @@ class CStatSender {
   ~CStatSender();
 
  private:
+  friend class basic_lib::CSingletonT<CStatSender>;
   CStatSender();
   bool started_ = false;
 };

@@ -13,13 +13,14 @@
 #include "app/process_control.h"
 #include "app/stat_client.h"
 #include "basic_lib/singleton.h"
-#include "image/current_picture.h"
+#include "image/colour_transform.h"
+#include "image/thumbnail_cache.h"
 #include "image/wic_factory.h"
+#include "ipc/log_utils.h"
 #include "main_view/main_dlg.h"
 #include "main_view/view_services.h"
 #include "popup_dialog/message_box.h"
 #include "ui_toolkit/toolkit.h"
-#include "view_render/system_cache.h"
 
 namespace app {
 
@@ -36,6 +37,7 @@ std::wstring ApplicationName() {
 CTormaveApp::CTormaveApp() : CWinApp(ApplicationName()) {}
 
 CTormaveApp::~CTormaveApp() {
+  services_.reset();
   always_receiver_.reset();
   receiver_.reset();
   com_.reset();
@@ -100,7 +102,8 @@ bool CTormaveApp::InitInstance() {
   UpdateReceivers(CAppConfig::Get().only_one_instance != 0);
 
   if (!main_view::CTormaveDlg::RegisterWindowClass(instance())) return false;
-  main_view::CTormaveDlg dlg;
+  services_ = std::make_unique<main_view::ViewServices>(CAppConfig::Get());
+  main_view::CTormaveDlg dlg(*services_);
   main_dlg_ = &dlg;
   dlg.Create();
   set_main_window(dlg.hwnd());
@@ -111,20 +114,23 @@ bool CTormaveApp::InitInstance() {
 }
 
 int CTormaveApp::ExitInstance() {
-  // The picture's work, the preloads and the folder scan end before what they use goes.
-  image::CCurrentPicture::Instance().Reset();
-  view_render::CSystemCache& cache = view_render::CSystemCache::Get();
-  cache.CancelAll();
-  cache.WaitRunning();
-  main_view::ViewServices::Get().folder_list().Shutdown();
+  // The folder scan, the preloads and the picture's work end before what they use goes.
+  services_.reset();
   CleanTempFiles();
+  basic_lib::CSingletonT<image::CThumbnailCache>::DestroyIfCreated();
+  image::ReleaseColourTransforms();
   image::ReleaseImagingFactory();
+  // The toolkit's pictures are GDI+ bitmaps.
+  basic_lib::CSingletonT<ui_toolkit::CToolkit>::DestroyIfCreated();
   gdiplus_.reset();
   com_.reset();
-  // The singletons, each once, in this order.
+  // The other process-wide objects, each once, in this order; the settings were saved with the window.
   basic_lib::CSingletonT<CStatWrapper>::DestroyInstance();
+  basic_lib::CSingletonT<CStatSender>::DestroyIfCreated();
   basic_lib::CSingletonT<CMyLog>::DestroyInstance();
+  basic_lib::CSingletonT<ipc::LoggerImpl>::DestroyIfCreated();
   basic_lib::CSingletonT<CCommandLine>::DestroyInstance();
+  basic_lib::CSingletonT<CAppConfig>::DestroyInstance();
   return CWinApp::ExitInstance();
 }
 

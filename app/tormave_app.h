@@ -1,16 +1,18 @@
 #pragma once
 // CTormaveApp: the viewer's application object. InitInstance decides whether this launch shows a window
 // at all (service switches, hand-off to a running copy, a pending update, a missing resource package)
-// and then runs the main window as the program's main loop; ExitInstance releases everything in order.
+// and then makes the view services and runs the main window on them as the program's main loop;
+// ExitInstance releases everything in one fixed order, the process-wide singletons last.
 #include <memory>
 
 #include "app/win_app.h"
 #include "basic_lib/gdiplus.h"
+#include "basic_lib/com_init.h"
 #include "ipc/instance_receivers.h"
-#include "basic_lib/async_task.h"
 
 namespace main_view {
 class CTormaveDlg;
+class ViewServices;
 }
 
 namespace app {
@@ -39,6 +41,7 @@ class CTormaveApp : public CWinApp {
   std::unique_ptr<FCAutoInitializeCOM> com_;
   std::unique_ptr<ipc::CIPCReceiver> receiver_;
   std::unique_ptr<ipc::CIPCAlwaysReceiver> always_receiver_;
+  std::unique_ptr<main_view::ViewServices> services_;
   main_view::CTormaveDlg* main_dlg_ = nullptr;
 };
 

@@ -21,6 +21,14 @@ CAsyncTask::CAsyncTask() : id_(g_next_task_id.fetch_add(1)) {}
 
 CAsyncTask::~CAsyncTask() = default;
 
+void RunGuarded(CAsyncTask& task) noexcept {
+  try {
+    task.Run();
+  } catch (...) {
+    task.failed_.store(true);
+  }
+}
+
 bool CAsyncTask::SendThroughQueue(HWND target, UINT message, WPARAM wparam, LPARAM lparam) {
   ForwardRecord record{target, message, wparam, lparam};
   DWORD_PTR result = 0;
@@ -66,7 +74,7 @@ void CAsyncTaskQueue::StartPending() {
 VOID CALLBACK CAsyncTaskQueue::WorkCallback(PTP_CALLBACK_INSTANCE, PVOID context, PTP_WORK) {
   auto* task = static_cast<CAsyncTask*>(context);
   FCAutoInitializeCOM com;
-  task->Run();
+  RunGuarded(*task);
   // Blocks until the UI thread replies; fails at once when the window is gone.
   SendMessageW(task->queue_window_, WM_APP_TASK_DONE, static_cast<WPARAM>(task->id()),
                static_cast<LPARAM>(GetCurrentThreadId()));

@@ -37,13 +37,15 @@ class CAsyncTask {
   CAsyncTask& operator=(const CAsyncTask&) = delete;
   virtual ~CAsyncTask();
 
-  virtual void Run() = 0;  // on a pool thread, COM initialised
+  virtual void Run() = 0;  // on a pool thread, COM initialised; see RunGuarded
   virtual void OnComplete() {}  // on the UI thread, after Run
   // Asks a long Run to stop; it still completes.
   void Cancel() { keep_running_.store(0); }
   [[nodiscard]] bool KeepRunning() const { return keep_running_.load() != 0; }
   // The flag itself, for work that checks it between steps of its own.
   [[nodiscard]] const std::atomic<int>& running_flag() const { return keep_running_; }
+  // Run ended with an exception (RunGuarded caught it); OnComplete still comes.
+  [[nodiscard]] bool failed() const { return failed_.load(); }
   [[nodiscard]] int id() const { return id_; }
   [[nodiscard]] HWND queue_window() const { return queue_window_; }
 
@@ -54,11 +56,17 @@ class CAsyncTask {
 
  private:
   friend class CAsyncTaskQueue;
+  friend void RunGuarded(CAsyncTask& task) noexcept;
   HWND queue_window_ = nullptr;
   PTP_WORK work_ = nullptr;
   const int id_;
   std::atomic<int> keep_running_{1};
+  std::atomic<bool> failed_{false};
 };
+
+// Runs the task's Run. An exception escaping it (std::bad_alloc for a picture near the pixel limit, say)
+// stops at this boundary: the task completes as failed, and neither the pool thread nor the process ends.
+void RunGuarded(CAsyncTask& task) noexcept;
 
 class CAsyncTaskQueue : public FCMessageWindow {
  public:

@@ -16,6 +16,11 @@ class CSingletonT {
   // Creates it first when it was never used, so that its construction and destruction both happen.
   static void DestroyInstance() {
     Instance();
+    DestroyIfCreated();
+  }
+  // Destroys it when it was ever used; one that never was is not made for that (its construction may
+  // have effects of its own, such as starting a component).
+  static void DestroyIfCreated() {
     std::call_once(destroyed_, [] {
       delete instance_;
       instance_ = nullptr;

@@ -13,6 +13,7 @@
 #include "image/current_picture.h"
 #include "image/wic_factory.h"
 #include "view_render/key_frame_render.h"
+#include "view_render/system_cache.h"
 
 using namespace view_render;
 using Clock = std::chrono::steady_clock;
@@ -41,14 +42,15 @@ int wmain(int argc, wchar_t** argv) {
   basic_lib::ScopedGdiplus gdiplus;
   image::CreateImagingFactory();
   HWND view = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  image::CCurrentPicture& picture = image::CCurrentPicture::Instance();
+  image::CCurrentPicture picture;
+  CSystemCache cache(picture);
 
   const auto t0 = Clock::now();
   picture.Open(argv[1]);
   const auto [pw, ph] = image::GetOrientedSize(picture.GetLoader().get());
   CViewRenderer::Settings settings;
-  settings.make_pre_render = [view](CViewRenderer& r) {
-    return std::make_unique<CPreRenderKeyFrame>(r, view, CPreRenderKeyFrame::Settings{});
+  settings.make_pre_render = [view, &picture, &cache](CViewRenderer& r) {
+    return std::make_unique<CPreRenderKeyFrame>(r, view, picture, cache, CPreRenderKeyFrame::Settings{});
   };
   CViewRenderer renderer(view, pw, ph, false, 1600, 1000, settings);
   auto* frames = static_cast<CPreRenderKeyFrame*>(renderer.pre_render());

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "basic_lib/singleton.h"
+
 namespace image {
 namespace {
 
@@ -50,10 +52,7 @@ bool ProfileIsSrgb(cmsHPROFILE p) {
 // A null transform in the cache means "nothing to do" (sRGB); a missing entry, "not made yet".
 class TransformCache {
  public:
-  static TransformCache& Get() {
-    static TransformCache cache;
-    return cache;
-  }
+  static TransformCache& Get() { return basic_lib::CSingletonT<TransformCache>::Instance(); }
   // Sets usable to false when the profile cannot be used.
   cmsHTRANSFORM Find(std::span<const std::uint8_t> profile, ColourDirection direction, bool& usable) {
     std::string key(reinterpret_cast<const char*>(profile.data()), profile.size());
@@ -89,6 +88,8 @@ class TransformCache {
 };
 
 }  // namespace
+
+void ReleaseColourTransforms() { basic_lib::CSingletonT<TransformCache>::DestroyIfCreated(); }
 
 bool IsSrgbProfile(std::span<const std::uint8_t> bytes) {
   Profile p(cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));

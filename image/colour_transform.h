@@ -16,5 +16,7 @@ enum class ColourDirection { kToSrgb, kFromSrgb };
 bool TransformColours(std::span<const std::uint8_t> profile, ColourDirection direction, BgraBuffer& pixels);
 // Whether the profile describes sRGB (primaries, white and tone curves), so no transform is needed.
 [[nodiscard]] bool IsSrgbProfile(std::span<const std::uint8_t> profile);
+// At exit, after the last picture work: the kept transforms are freed.
+void ReleaseColourTransforms();
 
 }  // namespace image

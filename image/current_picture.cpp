@@ -11,11 +11,6 @@ namespace image {
 
 using Microsoft::WRL::ComPtr;
 
-CCurrentPicture& CCurrentPicture::Instance() {
-  static CCurrentPicture picture;
-  return picture;
-}
-
 CCurrentPicture::~CCurrentPicture() { Reset(); }
 
 basic_lib::CAsyncTaskQueue& CCurrentPicture::GetQueue() {
@@ -23,22 +18,32 @@ basic_lib::CAsyncTaskQueue& CCurrentPicture::GetQueue() {
   return *queue_;
 }
 
-void CCurrentPicture::Open(const std::wstring& path) {
+bool CCurrentPicture::Open(const std::wstring& path) {
+  const unsigned generation = ++generation_;
   GetQueue().CancelAll();
   path_ = path;
   loader_.reset();
   preview_flag_ = 0;
   preview_.Reset();
-  if (!path_.empty() && PathFileExistsW(path_.c_str())) {
+  std::wstring opened = path;
+  std::shared_ptr<CWICImageLoader> loader;
+  if (!opened.empty() && PathFileExistsW(opened.c_str())) {
     wchar_t canonical[MAX_PATH] = {};
-    if (path_.size() < MAX_PATH && PathCanonicalizeW(canonical, path_.c_str())) path_ = canonical;
-    loader_ = OpenImageFile(path_, options_);
+    if (opened.size() < MAX_PATH && PathCanonicalizeW(canonical, opened.c_str())) opened = canonical;
+    loader = opener_ ? opener_(opened, options_) : OpenImageFile(opened, options_);
   }
+  // Reading the file may have let a newer open run (the platform delivers sent messages while some of
+  // its calls wait); that one's path, loader and title stand.
+  if (generation != generation_) return false;
+  path_ = std::move(opened);
+  loader_ = std::move(loader);
   const auto [w, h] = GetOrientedSize(loader_.get());
   if (observer_) observer_(path_, loader_ ? &loader_->info : nullptr, w, h);
+  return true;
 }
 
 void CCurrentPicture::Reset() {
+  ++generation_;
   if (queue_) queue_->CancelAll();
   preview_flag_ = 0;
   preview_.Reset();

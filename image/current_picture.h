@@ -1,8 +1,14 @@
 #pragma once
-// CCurrentPicture: the picture on screen, one per process. It holds the shown path, the decoded-image
-// source of that file, the task queue every background job for the picture runs on, and the preview a
-// rotation leaves until the file itself catches up. Opening another picture ends the old one's work
-// first; tasks keep their own shared reference to the loader, so it outlives the switch while they run.
+// CCurrentPicture: the picture on screen, one per process, made by the view services and handed to those
+// who work for it. It holds the shown path, the decoded-image source of that file, the task queue every
+// background job for the picture runs on, and the preview a rotation leaves until the file itself catches
+// up. Opening another picture ends the old one's work first; tasks keep their own shared reference to the
+// loader, so it outlives the switch while they run.
+//
+// Every open and reset starts a new generation. Work for a picture carries the generation it was made
+// for, and its result is delivered only while that generation is current: a late fit frame, a preload
+// or an open interrupted by a newer one (a hand-off arriving while the platform pumps sent messages) can
+// never show or name a picture that is no longer the current one.
 // UI thread only.
 #include <windows.h>
 #include <wincodec.h>
@@ -19,8 +25,7 @@ namespace image {
 
 class CCurrentPicture {
  public:
-  static CCurrentPicture& Instance();
-  CCurrentPicture() = default;  // tests make their own
+  CCurrentPicture() = default;
   CCurrentPicture(const CCurrentPicture&) = delete;
   CCurrentPicture& operator=(const CCurrentPicture&) = delete;
   ~CCurrentPicture();
@@ -29,9 +34,16 @@ class CCurrentPicture {
   using PictureObserver = std::function<void(const std::wstring&, const CImageExifInfo*, int, int)>;
   void SetPictureObserver(PictureObserver observer) { observer_ = std::move(observer); }
   void SetOpenOptions(const OpenOptions& options) { options_ = options; }
+  // How a file is opened: OpenImageFile unless a test hands in another.
+  using Opener = std::function<std::shared_ptr<CWICImageLoader>(const std::wstring&, const OpenOptions&)>;
+  void SetOpener(Opener opener) { opener_ = std::move(opener); }
 
-  void Open(const std::wstring& path);
+  // False when a newer open or reset ran while this one was reading the file: its state stands, and
+  // this open's result is dropped.
+  bool Open(const std::wstring& path);
   void Reset();
+  // Changes with every open and reset.
+  [[nodiscard]] unsigned generation() const { return generation_; }
   [[nodiscard]] basic_lib::CAsyncTaskQueue& GetQueue();
   [[nodiscard]] const std::wstring& GetPath() const { return path_; }
   [[nodiscard]] std::shared_ptr<CWICImageLoader> GetLoader() const { return loader_; }
@@ -49,11 +61,13 @@ class CCurrentPicture {
 
  private:
   std::wstring path_;
+  unsigned generation_ = 0;
   std::shared_ptr<CWICImageLoader> loader_;
   std::unique_ptr<basic_lib::CAsyncTaskQueue> queue_;
   int preview_flag_ = 0;
   Microsoft::WRL::ComPtr<IWICBitmapSource> preview_;
   OpenOptions options_;
+  Opener opener_;
   PictureObserver observer_;
 };
 

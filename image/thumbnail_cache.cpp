@@ -16,6 +16,7 @@
 #include "image/orientation.h"
 #include "image/resample.h"
 #include "image/wic_factory.h"
+#include "basic_lib/singleton.h"
 
 namespace image {
 
@@ -127,10 +128,7 @@ std::shared_ptr<const BgraBuffer> FastExtract(const std::wstring& path) {
 
 CThumbnailCache::CThumbnailCache() : impl_(std::make_shared<Impl>()) {}
 
-CThumbnailCache& CThumbnailCache::Get() {
-  static CThumbnailCache cache;
-  return cache;
-}
+CThumbnailCache& CThumbnailCache::Get() { return basic_lib::CSingletonT<CThumbnailCache>::Instance(); }
 
 void CThumbnailCache::SetBudget(size_t bytes) {
   std::lock_guard<std::mutex> hold(impl_->lock);

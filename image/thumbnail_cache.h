@@ -11,6 +11,7 @@
 #include <string>
 
 #include "image/bgra_buffer.h"
+#include "basic_lib/singleton.h"
 
 namespace image {
 
@@ -43,6 +44,7 @@ class CThumbnailCache {
 
  private:
   friend CShellThumbnailRequest RequestShellThumbnail(const std::wstring&, int, int);
+  friend class basic_lib::CSingletonT<CThumbnailCache>;
   struct Impl;
   CThumbnailCache();
   std::shared_ptr<Impl> impl_;

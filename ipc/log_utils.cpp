@@ -3,6 +3,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "basic_lib/singleton.h"
+
 namespace ipc {
 namespace {
 
@@ -52,10 +54,7 @@ std::wstring LogUtilsPrefix(const SYSTEMTIME& t, DWORD pid, DWORD tid, const std
   return prefix;
 }
 
-LoggerImpl& LoggerImpl::Get() {
-  static LoggerImpl logger;  // thread-safe first use
-  return logger;
-}
+LoggerImpl& LoggerImpl::Get() { return basic_lib::CSingletonT<LoggerImpl>::Instance(); }
 
 LoggerImpl::~LoggerImpl() {
   if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);

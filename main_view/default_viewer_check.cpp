@@ -2,7 +2,6 @@
 
 #include <process.h>
 
-#include "app/app_config.h"
 #include "app/app_paths.h"
 #include "app/process_control.h"
 #include "basic_lib/association_library.h"
@@ -37,10 +36,9 @@ unsigned __stdcall CStartDefaultViewerCheck::Worker(void* param) {
       basic_lib::CallAssociationQuery(app::GetExeFolder() + basic_lib::kAssociationLibrary, "IsAssociationOK");
   if (held) ReleaseMutex(mutex);
   if (mutex) CloseHandle(mutex);
-  app::CAppConfig& config = app::CAppConfig::Get();
-  const int associated = answer.value_or(1);
-  if (associated == 0 && config.default_viewer_start_tip) PostMessageW(main_window, WM_APP_ASK_DEFAULT_VIEWER, 0, 0);
-  config.set_default_viewer = associated != 0 ? 1 : 0;
+  // The answer goes to the main window, which stores it and decides on the prompt: this thread touches
+  // no state of the UI thread's. Without the component the viewer counts as associated.
+  PostMessageW(main_window, WM_APP_DEFAULT_VIEWER_CHECKED, answer.value_or(1) != 0 ? 1 : 0, 0);
   return 0;
 }
 

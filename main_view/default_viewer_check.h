@@ -1,8 +1,8 @@
 #pragma once
 // CStartDefaultViewerCheck: the start-up question whether the viewer is still the default picture
 // program. It runs once per session in the copy that wins the association mutex, on a worker thread
-// that asks the association component and posts the main window the prompt request when the answer is
-// no and the prompt is wanted.
+// that asks the association component and posts the answer to the main window
+// (WM_APP_DEFAULT_VIEWER_CHECKED), which stores it and asks for the prompt.
 #include <windows.h>
 
 namespace main_view {

@@ -61,7 +61,7 @@ void WndMainImageView::RemoveTransientItems() {
 }
 
 void WndMainImageView::ShowArrows() {
-  const folder::CCurrentFolderImage& list = ViewServices::Get().folder_list();
+  const folder::CCurrentFolderImage& list = services_.folder_list();
   const std::pair<int, int> arrows[] = {{kItemArrowLeft, -1}, {kItemArrowRight, +1}};
   for (const auto& [id, offset] : arrows) {
     auto* arrow = FindItem(id);
@@ -75,7 +75,10 @@ void WndMainImageView::ShowPicture() {
   if (!hwnd()) return;
   RemoveTransientItems();
   renderer_.reset();
-  image::CCurrentPicture& picture = image::CCurrentPicture::Instance();
+  image::CCurrentPicture& picture = services_.picture();
+  // Making the renderer may let a newer picture be opened and shown (a hand-off arriving while the
+  // platform pumps sent messages); this call then leaves the view to that one.
+  const unsigned generation = picture.generation();
   const std::wstring path = picture.GetPath();
   if (path.empty()) {
     AddItem(std::make_unique<CWelcomeSlogonItem>());
@@ -87,18 +90,20 @@ void WndMainImageView::ShowPicture() {
       tip->id = kItemMissingTip;
       AddItem(std::move(tip));
     } else if (!picture.GetLoader()) {
-      AddItem(std::make_unique<CLoadErrorItem>(app::GetLanguageString(L"app", L"LOAD_IMAGE_ERROR_TIP")));
+      ShowLoadError();
     } else {
       const RECT area = ViewArea();
-      renderer_ = ViewServices::Get().MakeRenderer(hwnd(), area.right - area.left, area.bottom - area.top);
+      auto renderer = services_.MakeRenderer(hwnd(), area.right - area.left, area.bottom - area.top);
+      if (picture.generation() != generation) return;
+      renderer_ = std::move(renderer);
       if (!renderer_->pre_render() || !renderer_->pre_render()->GetFrameBitmap(0))
         AddItem(std::make_unique<CLoadingGifItem>(hwnd()));
     }
-    ViewServices::Get().folder_list().Update(hwnd(), path);
+    services_.folder_list().Update(hwnd(), path);
   }
   RecalcLayout();
   Repaint();
-  ViewServices::Get().title().UpdateTitle();
+  services_.title().UpdateTitle();
   widget_window::RaiseUIEvent(widget_window::CUIEventViewImageChanged());
 }
 
@@ -107,7 +112,7 @@ void WndMainImageView::EndSizing() {
   if (!renderer_) return;
   const RECT area = ViewArea();
   renderer_->SetViewSize(area.right - area.left, area.bottom - area.top);
-  if (image::CCurrentPicture::Instance().IsLongPicture()) ShowPicture();
+  if (services_.picture().IsLongPicture()) ShowPicture();
 }
 
 void WndMainImageView::OnViewSize() {
@@ -139,7 +144,7 @@ void WndMainImageView::ToggleFitActual() {
 void WndMainImageView::SetRotator(std::function<void(int direction)> rotator) { rotator_ = std::move(rotator); }
 
 void WndMainImageView::Rotate(int direction) {
-  image::CCurrentPicture& picture = image::CCurrentPicture::Instance();
+  image::CCurrentPicture& picture = services_.picture();
   if (!renderer_ || !rotator_ || picture.IsAnimated()) return;
   // The fit frame already on screen becomes the rotated picture's first frame, until the file catches up.
   if (renderer_->pre_render()) picture.SetPreview(renderer_->pre_render()->GetFrameBitmap(1));
@@ -168,8 +173,23 @@ void WndMainImageView::CloseWheelPrompt() {
     SendMessageW(prompt->hwnd(), WM_CLOSE, 0, 0);
 }
 
+void WndMainImageView::ShowLoadError() {
+  AddItem(std::make_unique<CLoadErrorItem>(services_.title().GetFileName(),
+                                           app::GetLanguageString(L"app", L"LOAD_IMAGE_ERROR_TIP")));
+}
+
+void WndMainImageView::OnFrameFailed(unsigned generation) {
+  if (generation != services_.picture().generation() || !renderer_) return;
+  renderer_.reset();
+  RemoveTransientItems();
+  ShowLoadError();
+  ShowArrows();
+  RecalcLayout();
+  Repaint();
+}
+
 void WndMainImageView::OnFolderListChanged() {
-  ViewServices::Get().title().UpdateTitle();
+  services_.title().UpdateTitle();
   ShowArrows();
   widget_window::RaiseUIEvent(widget_window::CUIEventFolderImageCollected());
   InvalidateRect(hwnd(), nullptr, FALSE);
@@ -292,8 +312,14 @@ LRESULT WndMainImageView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       renderer_.reset();
       break;
     case view_render::WM_APP_FIRST_FRAME_READY:
-      RemoveItem(kItemLoading);
-      InvalidateRect(hwnd(), nullptr, FALSE);
+      // Posted: one from a picture shown before does not take the current one's loading sprite away.
+      if (static_cast<unsigned>(wp) == services_.picture().generation()) {
+        RemoveItem(kItemLoading);
+        InvalidateRect(hwnd(), nullptr, FALSE);
+      }
+      return 0;
+    case view_render::WM_APP_FRAME_FAILED:
+      OnFrameFailed(static_cast<unsigned>(wp));
       return 0;
     case folder::WM_APP_FOLDER_LIST_CHANGED:
       OnFolderListChanged();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "main_view/view_services.h"
 #include "view_render/view_renderer.h"
 #include "widget_window/widget_window.h"
 
@@ -17,7 +18,7 @@ inline constexpr UINT kImageViewId = 101;
 
 class WndMainImageView : public widget_window::CWidgetWindow {
  public:
-  WndMainImageView() = default;
+  explicit WndMainImageView(ViewServices& services) : services_(services) {}
 
   HWND Create(HWND parent, const RECT& rect);
 
@@ -50,6 +51,8 @@ class WndMainImageView : public widget_window::CWidgetWindow {
  private:
   void OnMouseWheel(WPARAM wp, LPARAM lp);
   void OnFolderListChanged();
+  void OnFrameFailed(unsigned generation);
+  void ShowLoadError();
   void RemoveTransientItems();
   void ShowArrows();
   bool ClickItem(widget_window::CWidgetItem* item);
@@ -57,6 +60,7 @@ class WndMainImageView : public widget_window::CWidgetWindow {
   void Repaint();
   [[nodiscard]] HWND MainWindow() const;
 
+  ViewServices& services_;
   std::unique_ptr<view_render::CViewRenderer> renderer_;
   bool sizing_ = false;
   std::function<void(int)> rotator_;

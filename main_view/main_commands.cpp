@@ -106,9 +106,9 @@ void CTormaveDlg::OnCommand(WORD id) {
 }
 
 void CTormaveDlg::MoveInFolder(int offset) {
-  const std::wstring path = ViewServices::Get().folder_list().GetNeighbourPath(offset);
+  const std::wstring path = services_.folder_list().GetNeighbourPath(offset);
   if (path.empty()) return;  // the start or end of a folder without wrap-around
-  view_render::CSystemCache::Get().SetDirection(offset < 0 ? 2 : 1);
+  services_.cache().SetDirection(offset < 0 ? 2 : 1);
   OpenPath(path);
 }
 

@@ -61,8 +61,10 @@ void Place(HWND child, const RECT& r) {
 
 }  // namespace
 
-CTormaveDlg::CTormaveDlg()
+CTormaveDlg::CTormaveDlg(ViewServices& services)
     : CModalDialog(kMainDialogTemplate),
+      services_(services),
+      view_(services),
       accelerators_(LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_ACCELERATORS))),
       brush_(CreateSolidBrush(kCanvasColour)) {}
 
@@ -83,7 +85,7 @@ bool CTormaveDlg::RegisterWindowClass(HINSTANCE instance) {
   return RegisterClassExW(&wc) != 0;
 }
 
-const std::wstring& CTormaveDlg::current_path() const { return image::CCurrentPicture::Instance().GetPath(); }
+const std::wstring& CTormaveDlg::current_path() const { return services_.picture().GetPath(); }
 
 bool CTormaveDlg::OnInitDialog() {
   HWND self = hwnd();
@@ -100,7 +102,7 @@ bool CTormaveDlg::OnInitDialog() {
   SendMessageW(self, WM_SETICON, ICON_BIG, icon(GetSystemMetrics(SM_CXICON)));
   SendMessageW(self, WM_SETICON, ICON_SMALL, icon(GetSystemMetrics(SM_CXSMICON)));
 
-  ViewServices::Get().Connect([self] { return IsWindow(self) ? self : nullptr; });
+  services_.SetMainWindow([self] { return IsWindow(self) ? self : nullptr; });
   view_.Create(self, CurrentLayout().view);
   logo_.Create(self, RECT{9, 6, 103, 30}, kLogoId);
 
@@ -239,6 +241,9 @@ bool CTormaveDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       OnOpenFromInstance(reinterpret_cast<const wchar_t*>(wp));
       result = 0;
       return true;
+    case WM_APP_DEFAULT_VIEWER_CHECKED:
+      OnDefaultViewerChecked(wp != 0);
+      return true;
     case WM_APP_ASK_DEFAULT_VIEWER:
       return true;  // the prompt comes with the association settings
     case WM_MENU_RESULT:
@@ -266,7 +271,7 @@ LRESULT CTormaveDlg::OnCtlColorStatic(HDC dc, HWND control) {
   SetBkColor(dc, kCanvasColour);
   if (GetDlgCtrlID(control) == view_render::kCaptionControlId) {
     SetTextColor(dc, kTitleColour);
-    const bool has_title = !ViewServices::Get().title().GetFileName().empty();  // the title is empty without one
+    const bool has_title = !services_.title().GetFileName().empty();  // the title is empty without one
     SelectObject(dc, has_title ? font_normal_.get() : font_bold_.get());
   }
   return reinterpret_cast<LRESULT>(brush_.get());
@@ -304,6 +309,11 @@ void CTormaveDlg::BringToFront() {
 }
 
 void CTormaveDlg::OnOpenFromInstance(const wchar_t* path) {
+  // Bringing the window forward lets the system deliver the next launch's hand-off before this one is
+  // open. Hand-offs therefore wait their turn here and the newest is opened last, whatever nests.
+  if (path) pending_opens_.emplace_back(path);
+  if (opening_from_instance_) return;
+  opening_from_instance_ = true;
   if (IsIconic(hwnd())) ShowWindow(hwnd(), SW_RESTORE);
   // The foreground lock lets a window come forward only from the foreground thread's input.
   const DWORD own = GetCurrentThreadId();
@@ -312,12 +322,18 @@ void CTormaveDlg::OnOpenFromInstance(const wchar_t* path) {
   BringWindowToTop(hwnd());
   SetForegroundWindow(hwnd());
   if (attached) AttachThreadInput(own, foreground, FALSE);
-  if (path) OpenPath(path);
+  while (!pending_opens_.empty()) {
+    // Those handed over meanwhile were superseded by the newest.
+    const std::wstring newest = std::move(pending_opens_.back());
+    pending_opens_.clear();
+    OpenPath(newest);
+  }
+  opening_from_instance_ = false;
 }
 
 void CTormaveDlg::OpenPath(const std::wstring& path) {
-  image::CCurrentPicture::Instance().Open(path);
-  view_.ShowPicture();
+  // A newer open that ran while this one read its file has shown its own picture already.
+  if (services_.picture().Open(path)) view_.ShowPicture();
 }
 
 void CTormaveDlg::OnDropFiles(HDROP drop) {
@@ -326,6 +342,12 @@ void CTormaveDlg::OnDropFiles(HDROP drop) {
   DragFinish(drop);
   if (n == 0 || n > MAX_PATH) return;
   if (image::ClassifyImagePath(path) != image::IMG_UNKNOWN) OpenPath(path);
+}
+
+void CTormaveDlg::OnDefaultViewerChecked(bool associated) {
+  app::CAppConfig& config = services_.config();
+  config.set_default_viewer = associated ? 1 : 0;
+  if (!associated && config.default_viewer_start_tip) PostMessageW(hwnd(), WM_APP_ASK_DEFAULT_VIEWER, 0, 0);
 }
 
 void CTormaveDlg::OnStartOpen() {

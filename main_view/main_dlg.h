@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/modal_dialog.h"
 #include "basic_lib/scoped_handle.h"
@@ -19,13 +20,15 @@
 #include "main_view/logo.h"
 #include "main_view/main_layout.h"
 #include "main_view/serial_job_thread.h"
+#include "main_view/view_services.h"
 #include "popup_dialog/png_button.h"
 
 namespace main_view {
 
 class CTormaveDlg : public app::CModalDialog {
  public:
-  CTormaveDlg();
+  // The services are the picture, folder and title this window shows; they outlive it.
+  explicit CTormaveDlg(ViewServices& services);
   ~CTormaveDlg() override;
 
   // Registers the main window class as a copy of the system dialog class; before the first dialog.
@@ -59,6 +62,7 @@ class CTormaveDlg : public app::CModalDialog {
   void OnClose();
   void OnTimer(UINT_PTR id);
   void OnStartOpen();
+  void OnDefaultViewerChecked(bool associated);
   void OnOpenFromInstance(const wchar_t* path);
   void OnSize();
   void OnPaint();
@@ -77,8 +81,11 @@ class CTormaveDlg : public app::CModalDialog {
   void ToggleFullScreen();
   void OpenWithDialog();
 
+  ViewServices& services_;
   WndMainImageView view_;
   WndMainLogo logo_;
+  std::vector<std::wstring> pending_opens_;  // hand-offs waiting for the one being opened
+  bool opening_from_instance_ = false;
   HACCEL accelerators_ = nullptr;
   std::optional<RECT> saved_rect_;  // the window's place before full screen
   UINT quit_message_ = 0;

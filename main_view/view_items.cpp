@@ -5,7 +5,6 @@
 #include "basic_lib/gdiplus.h"
 #include "main_view/skin_picture.h"
 #include "main_view/view_item_geometry.h"
-#include "main_view/view_services.h"
 
 namespace main_view {
 namespace {
@@ -69,7 +68,7 @@ void CLoadingGifItem::Paint(HDC dc) {
   sprite_->Draw(dc, at.left, at.top, at.right, at.bottom, &frame_);
 }
 
-CLoadErrorItem::CLoadErrorItem(std::wstring error) : error_(std::move(error)) {
+CLoadErrorItem::CLoadErrorItem(std::wstring name, std::wstring error) : name_(std::move(name)), error_(std::move(error)) {
   id = kItemLoadError;
   state &= ~widget_window::kItemEnabled;
   LOGFONTW lf{};
@@ -86,7 +85,7 @@ void CLoadErrorItem::Paint(HDC dc) {
   basic_lib::ScopedSelectObject font(dc, font_.get());
   SetTextColor(dc, kLoadErrorText);
   SetBkMode(dc, TRANSPARENT);
-  std::wstring name = ViewServices::Get().title().GetFileName();
+  std::wstring name = name_;
   RECT upper{0, 0, w, h / 2}, lower{0, h / 2, w, h};
   DrawTextW(dc, name.data(), static_cast<int>(name.size()), &upper,
             DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);

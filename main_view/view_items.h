@@ -52,10 +52,12 @@ class CLoadingGifItem : public widget_window::CWidgetItem, public widget_window:
 
 class CLoadErrorItem : public widget_window::CWidgetItem {
  public:
-  explicit CLoadErrorItem(std::wstring error);
+  // The file's name above the middle, the error below it.
+  CLoadErrorItem(std::wstring name, std::wstring error);
   void Paint(HDC dc) override;
 
  private:
+  std::wstring name_;
   std::wstring error_;
   basic_lib::ScopedFont font_;
 };

@@ -1,11 +1,9 @@
 #include "ui_toolkit/toolkit.h"
+#include "basic_lib/singleton.h"
 
 namespace ui_toolkit {
 
-CToolkit& CToolkit::Get() {
-  static CToolkit toolkit;
-  return toolkit;
-}
+CToolkit& CToolkit::Get() { return basic_lib::CSingletonT<CToolkit>::Instance(); }
 
 bool CToolkit::Initialise(HINSTANCE instance, const std::wstring& resource_folder, const std::wstring& package_name) {
   instance_ = instance;

@@ -11,6 +11,7 @@
 #include "ui_toolkit/layout_document.h"
 #include "ui_toolkit/picture.h"
 #include "ui_toolkit/zip_archive.h"
+#include "basic_lib/singleton.h"
 
 namespace ui_toolkit {
 
@@ -42,6 +43,7 @@ class CToolkit {
   [[nodiscard]] const CPicture* Picture(const std::wstring& file, PackageSource source);
 
  private:
+  friend class basic_lib::CSingletonT<CToolkit>;
   CToolkit() = default;
   CZipArchive& Archive(PackageSource source);
 

@@ -22,11 +22,12 @@ namespace {
 // The fit frame of a picture, made on a worker from the fastest source that has it.
 class CAsyncCreateFitView : public basic_lib::CAsyncTask {
  public:
-  CAsyncCreateFitView(std::shared_ptr<image::CWICImageLoader> loader, std::wstring path, HWND target, int w, int h,
-                      bool skip_cache, Microsoft::WRL::ComPtr<IWICBitmapSource> preview, HBRUSH background,
-                      bool ignore_icc)
-      : loader_(std::move(loader)), path_(std::move(path)), target_(target), w_(w), h_(h), skip_cache_(skip_cache),
-        preview_(std::move(preview)), background_(background), ignore_icc_(ignore_icc) {}
+  CAsyncCreateFitView(unsigned generation, std::shared_ptr<image::CWICImageLoader> loader, std::wstring path,
+                      HWND target, int w, int h, bool skip_cache, Microsoft::WRL::ComPtr<IWICBitmapSource> preview,
+                      HBRUSH background, bool ignore_icc, FitDecoder decode)
+      : generation(generation), loader_(std::move(loader)), path_(std::move(path)), target_(target), w_(w), h_(h),
+        skip_cache_(skip_cache), preview_(std::move(preview)), background_(background), ignore_icc_(ignore_icc),
+        decode_(std::move(decode)) {}
   ~CAsyncCreateFitView() override {
     if (bitmap) DeleteObject(bitmap);
   }
@@ -48,15 +49,16 @@ class CAsyncCreateFitView : public basic_lib::CAsyncTask {
     if (preview_) {
       image::CWICImageLoader from_preview;
       from_preview.source = preview_;
-      image::DecodeToSize(from_preview, w_, h_, false, background_, bitmap);
+      decode_(from_preview, w_, h_, false, background_, bitmap);
     } else if (loader_) {
-      image::DecodeToSize(*loader_, w_, h_, !ignore_icc_, background_, bitmap);
+      decode_(*loader_, w_, h_, !ignore_icc_, background_, bitmap);
     }
     needs_better = false;
   }
   void OnComplete() override {
     if (IsWindow(target_)) SendMessageW(target_, WM_APP_FIT_FRAME_READY, reinterpret_cast<WPARAM>(this), 0);
   }
+  const unsigned generation;  // of the current picture it works for
   HBITMAP bitmap = nullptr;  // taken over by the pre-renderer
   bool needs_better = false;
 
@@ -69,6 +71,7 @@ class CAsyncCreateFitView : public basic_lib::CAsyncTask {
   Microsoft::WRL::ComPtr<IWICBitmapSource> preview_;
   HBRUSH background_;
   bool ignore_icc_;
+  FitDecoder decode_;
 };
 
 std::shared_ptr<CZoomKeyFrame> BuildFrame(const image::BgraBuffer& full, float ratio, int picture_w, int picture_h,
@@ -91,8 +94,9 @@ std::shared_ptr<CZoomKeyFrame> BuildFrame(const image::BgraBuffer& full, float r
 // The zoom frames of a picture: 2x and 4x the fit ratio while below 1.0, then actual size.
 class CAsyncCreateZoomContext : public basic_lib::CAsyncTask {
  public:
-  CAsyncCreateZoomContext(std::shared_ptr<image::CWICImageLoader> loader, HWND target, float fit, bool colour_manage)
-      : loader_(std::move(loader)), target_(target), fit_(fit), colour_manage_(colour_manage) {}
+  CAsyncCreateZoomContext(unsigned generation, std::shared_ptr<image::CWICImageLoader> loader, HWND target, float fit,
+                          bool colour_manage)
+      : generation(generation), loader_(std::move(loader)), target_(target), fit_(fit), colour_manage_(colour_manage) {}
   void Run() override {
     if (!loader_ || !IsWindow(target_)) return;
     const auto source = image::GetFullSource(*loader_, colour_manage_);
@@ -112,6 +116,7 @@ class CAsyncCreateZoomContext : public basic_lib::CAsyncTask {
   void OnComplete() override {
     if (IsWindow(target_)) SendMessageW(target_, WM_APP_ZOOM_FRAMES_READY, reinterpret_cast<WPARAM>(this), 0);
   }
+  const unsigned generation;  // of the current picture it works for
   std::shared_ptr<CZoomKeyFrame> a, b, f;
 
  private:
@@ -151,9 +156,12 @@ bool CZoomKeyFrame::Draw(ID2D1RenderTarget* target, int left, int top, int right
   return true;
 }
 
-CPreRenderKeyFrame::CPreRenderKeyFrame(CViewRenderer& renderer, HWND view_window, Settings settings)
-    : CPreRender(renderer), view_(view_window), settings_(settings), fit_ratio_(renderer.zoom().ratio()),
+CPreRenderKeyFrame::CPreRenderKeyFrame(CViewRenderer& renderer, HWND view_window, image::CCurrentPicture& picture,
+                                       CSystemCache& cache, Settings settings)
+    : CPreRender(renderer), view_(view_window), picture_(picture), cache_(cache), generation_(picture.generation()),
+      settings_(std::move(settings)), fit_ratio_(renderer.zoom().ratio()),
       fit_w_(renderer.zoom().geometry().zoomed_width), fit_h_(renderer.zoom().geometry().zoomed_height) {
+  if (!settings_.fit_decoder) settings_.fit_decoder = image::DecodeToSize;
   CreateMessageWindow(nullptr);
   StartFit();
 }
@@ -171,7 +179,7 @@ HBITMAP CPreRenderKeyFrame::GetFrameBitmap(int index) { return index == 0 || fit
 
 void CPreRenderKeyFrame::SetFitBitmap(HBITMAP bitmap) {
   if (!bitmap) return;
-  if (!fit_bitmap_ && view_ && IsWindow(view_)) PostMessageW(view_, WM_APP_FIRST_FRAME_READY, 0, 0);
+  if (!fit_bitmap_ && view_ && IsWindow(view_)) PostMessageW(view_, WM_APP_FIRST_FRAME_READY, generation_, 0);
   if (fit_bitmap_) DeleteObject(fit_bitmap_);
   fit_bitmap_ = bitmap;
   // The render target's copy is made again from the new bitmap when it is next drawn.
@@ -191,22 +199,36 @@ CZoomKeyFrame* CPreRenderKeyFrame::FitFrame() {
 }
 
 void CPreRenderKeyFrame::QueueFitView(bool skip_cache) {
-  image::CCurrentPicture& picture = image::CCurrentPicture::Instance();
+  if (!Current()) return;
+  image::CCurrentPicture& picture = picture_;
   picture.GetQueue().AddTask(std::make_unique<CAsyncCreateFitView>(
-      picture.GetLoader(), picture.GetPath(), hwnd(), fit_w_, fit_h_, skip_cache,
+      generation_, picture.GetLoader(), picture.GetPath(), hwnd(), fit_w_, fit_h_, skip_cache,
       picture.HasPreview() ? Microsoft::WRL::ComPtr<IWICBitmapSource>(picture.GetPreview()) : nullptr,
-      settings_.background, settings_.ignore_embedded_icc));
+      settings_.background, settings_.ignore_embedded_icc, settings_.fit_decoder));
+}
+
+void CPreRenderKeyFrame::FitFailed() {
+  fit_ready_ = true;
+  if (view_ && IsWindow(view_)) PostMessageW(view_, WM_APP_FRAME_FAILED, generation_, 0);
 }
 
 void CPreRenderKeyFrame::StartFit() {
-  image::CCurrentPicture& picture = image::CCurrentPicture::Instance();
+  image::CCurrentPicture& picture = picture_;
   const auto loader = picture.GetLoader();
   const auto [pw, ph] = image::GetOrientedSize(loader.get());
-  CSystemCache& cache = CSystemCache::Get();
+  CSystemCache& cache = cache_;
   if (loader && IsSmallPicture(pw, ph)) {
     HBITMAP bitmap = nullptr;
-    if (image::DecodeToSize(*loader, fit_w_, fit_h_, !settings_.ignore_embedded_icc, settings_.background, bitmap))
-      SetFitBitmap(bitmap);
+    // The same boundary as a task's: a decode that throws is a decode that failed.
+    bool decoded = false;
+    try {
+      decoded = settings_.fit_decoder(*loader, fit_w_, fit_h_, !settings_.ignore_embedded_icc, settings_.background,
+                                      bitmap);
+    } catch (...) {
+      decoded = false;
+    }
+    if (decoded) SetFitBitmap(bitmap);
+    else FitFailed();
     fit_ready_ = true;
     cache.Start();
     return;
@@ -224,11 +246,18 @@ void CPreRenderKeyFrame::StartFit() {
 }
 
 LRESULT CPreRenderKeyFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-  CSystemCache& cache = CSystemCache::Get();
+  CSystemCache& cache = cache_;
   switch (msg) {
     case WM_APP_FIT_FRAME_READY: {
       auto* task = reinterpret_cast<CAsyncCreateFitView*>(wp);
+      // Work for another picture, or for this one before it was opened again, never reaches the screen.
+      if (task->generation != generation_ || !Current()) return 1;
       SetFitBitmap(std::exchange(task->bitmap, nullptr));
+      if (!fit_bitmap_ && (task->failed() || !task->needs_better)) {
+        FitFailed();
+        cache.Start();
+        return 1;
+      }
       if (task->needs_better) {
         QueueFitView(true);
       } else {
@@ -240,6 +269,7 @@ LRESULT CPreRenderKeyFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     }
     case WM_APP_PRELOAD_DONE: {
+      if (!Current()) return 1;
       HBITMAP bitmap = nullptr;
       if (cache.LookupFit(fit_w_, fit_h_, bitmap)) {
         SetFitBitmap(bitmap);
@@ -254,6 +284,7 @@ LRESULT CPreRenderKeyFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_APP_ZOOM_FRAMES_READY: {
       auto* task = reinterpret_cast<CAsyncCreateZoomContext*>(wp);
+      if (task->generation != generation_ || !Current()) return 1;
       a_ = task->a;
       b_ = task->b;
       f_ = task->f;
@@ -266,15 +297,17 @@ LRESULT CPreRenderKeyFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 void CPreRenderKeyFrame::RequestZoomContext() {
   if (!target_) target_ = CreateDcRenderTarget(settings_.hardware_zoom);
-  image::CCurrentPicture& picture = image::CCurrentPicture::Instance();
+  if (!Current()) return;
+  image::CCurrentPicture& picture = picture_;
   const auto loader = picture.GetLoader();
-  auto task = std::make_unique<CAsyncCreateZoomContext>(loader, hwnd(), fit_ratio_, !settings_.ignore_embedded_icc);
+  auto task = std::make_unique<CAsyncCreateZoomContext>(generation_, loader, hwnd(), fit_ratio_,
+                                                        !settings_.ignore_embedded_icc);
   const auto [pw, ph] = image::GetOrientedSize(loader.get());
   if (!IsSmallPicture(pw, ph)) {
     picture.GetQueue().AddTask(std::move(task));
     return;
   }
-  task->Run();
+  basic_lib::RunGuarded(*task);
   task->OnComplete();
 }
 

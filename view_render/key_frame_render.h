@@ -4,7 +4,9 @@
 // decode), and, once the user zooms beyond fit, frames at twice and four times the fit ratio (while
 // below actual size) and at actual size, each resampled at its own ratio by the viewer's resampler.
 // Pictures up to 1,640,960 pixels get their frames on the UI thread, larger ones from tasks on the
-// current picture's queue, whose results come back as messages to this object's window.
+// current picture's queue, whose results come back as messages to this object's window. A result of
+// another generation of the current picture than this pre-renderer's is dropped unseen. When no fit frame
+// can be made (the decode fails or its task fails), the view hears WM_APP_FRAME_FAILED.
 // UI thread only; the tasks hold their own references to the loader and the frames they build.
 #include <windows.h>
 
@@ -13,9 +15,11 @@
 #include <d2d1helper.h>
 #include <wrl/client.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "image/current_picture.h"
 #include "image/obj_image.h"
 #include "basic_lib/message_window.h"
 #include "view_render/view_renderer.h"
@@ -25,6 +29,14 @@ namespace view_render {
 inline constexpr UINT WM_APP_ZOOM_FRAMES_READY = 0x81F5;
 inline constexpr UINT WM_APP_FIRST_FRAME_READY = 0x81F6;
 inline constexpr UINT WM_APP_FIT_FRAME_READY = 0x81FA;
+// To the view (posted): no fit frame could be made for the picture of generation wParam.
+inline constexpr UINT WM_APP_FRAME_FAILED = 0x8207;
+
+class CSystemCache;
+
+// Makes a picture's fit frame: image::DecodeToSize unless a test hands in another. Runs on workers too.
+using FitDecoder = std::function<bool(const image::CWICImageLoader& loader, int width, int height, bool colour_manage,
+                                      HBRUSH background, HBITMAP& bitmap)>;
 
 struct CZoomKeyFrame {
   float ratio = 1.0f;
@@ -40,8 +52,11 @@ class CPreRenderKeyFrame : public CPreRender, public basic_lib::FCMessageWindow 
     HBRUSH background = nullptr;
     bool ignore_embedded_icc = false;
     bool hardware_zoom = false;
+    FitDecoder fit_decoder;  // empty: image::DecodeToSize
   };
-  CPreRenderKeyFrame(CViewRenderer& renderer, HWND view_window, Settings settings);
+  // The frames are those of the picture's current generation; the cache serves fit frames it already has.
+  CPreRenderKeyFrame(CViewRenderer& renderer, HWND view_window, image::CCurrentPicture& picture, CSystemCache& cache,
+                     Settings settings);
   ~CPreRenderKeyFrame() override;
 
   HBITMAP GetFrameBitmap(int index) override;
@@ -59,6 +74,9 @@ class CPreRenderKeyFrame : public CPreRender, public basic_lib::FCMessageWindow 
  private:
   void StartFit();
   void SetFitBitmap(HBITMAP bitmap);
+  // No fit frame can be had: the view shows the load error.
+  void FitFailed();
+  [[nodiscard]] bool Current() const { return picture_.generation() == generation_; }
   void QueueFitView(bool skip_cache);
   void RequestZoomContext();
   void DrawFit(HDC dc, int left, int top, int right, int bottom);
@@ -67,6 +85,9 @@ class CPreRenderKeyFrame : public CPreRender, public basic_lib::FCMessageWindow 
   CZoomKeyFrame* FitFrame();
 
   HWND view_;
+  image::CCurrentPicture& picture_;
+  CSystemCache& cache_;
+  const unsigned generation_;
   Settings settings_;
   float fit_ratio_;
   int fit_w_, fit_h_;

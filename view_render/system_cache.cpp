@@ -15,11 +15,6 @@ void CAsyncCreateSystemCache::OnComplete() {
   if (target_ && IsWindow(target_)) SendMessageW(target_, WM_APP_PRELOAD_DONE, 0, 0);
 }
 
-CSystemCache& CSystemCache::Get() {
-  static CSystemCache cache;
-  return cache;
-}
-
 size_t CSystemCache::MaxRunning() const {
   const bool enabled = settings_.preload_enable ? settings_.preload_enable() : true;
   return enabled && started_flag_ ? 1 : 0;
@@ -54,7 +49,7 @@ std::vector<std::wstring> CSystemCache::UpdateNeighbours(const std::wstring& fol
 }
 
 bool CSystemCache::FindRunningPreload(HWND window) {
-  const std::wstring& current = image::CCurrentPicture::Instance().GetPath();
+  const std::wstring& current = picture_.GetPath();
   bool found = false;
   ForEachRunning([&](basic_lib::CAsyncTask& task) {
     auto& preload = static_cast<CAsyncCreateSystemCache&>(task);
@@ -67,7 +62,7 @@ bool CSystemCache::FindRunningPreload(HWND window) {
 }
 
 bool CSystemCache::LookupFit(int width, int height, HBITMAP& bitmap) {
-  image::CCurrentPicture& picture = image::CCurrentPicture::Instance();
+  image::CCurrentPicture& picture = picture_;
   const HBRUSH background = settings_.background ? settings_.background() : nullptr;
   if (picture.HasPreview()) {
     IWICBitmapSource* preview = picture.GetPreview();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "basic_lib/async_task.h"
+#include "image/current_picture.h"
 
 namespace view_render {
 
@@ -37,8 +38,8 @@ class CSystemCache : public basic_lib::CAsyncTaskQueue {
     std::function<bool()> ignore_embedded_icc;
     std::function<HBRUSH()> background;
   };
-  static CSystemCache& Get();
-  CSystemCache() = default;
+  // The picture whose neighbours it preloads and whose fit frame it looks up.
+  explicit CSystemCache(image::CCurrentPicture& picture) : picture_(picture) {}
   void SetSettings(Settings settings) { settings_ = std::move(settings); }
 
   // 0 none, 1 forward (after "next"), 2 backward (after "previous").
@@ -55,6 +56,7 @@ class CSystemCache : public basic_lib::CAsyncTaskQueue {
   void OnTaskStarting(basic_lib::CAsyncTask& task) override;
 
  private:
+  image::CCurrentPicture& picture_;
   Settings settings_;
   int direction_ = 0;
   std::set<std::wstring> started_;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -205,4 +206,39 @@ TEST(AsyncTaskQueue, QueuesRunSideBySideAndIdsCountAcrossThem) {
   EXPECT_EQ(b.id(), a.id() + 1);
   EXPECT_EQ(c.id(), b.id() + 1);
   EXPECT_GT(a.id(), 0);
+}
+
+namespace {
+
+// Throws from Run the way a worker runs out of memory for a huge picture.
+class ThrowingTask : public CAsyncTask {
+ public:
+  explicit ThrowingTask(Journal& j) : j_(j) {}
+  void Run() override {
+    j_.Add("throwing:run");
+    throw std::bad_alloc();
+  }
+  void OnComplete() override { j_.Add(failed() ? "throwing:failed" : "throwing:complete"); }
+
+ private:
+  Journal& j_;
+};
+
+}  // namespace
+
+TEST(AsyncTaskQueue, AnExceptionEndsOnlyItsTaskWhichCompletesAsFailed) {
+  Journal j;
+  CAsyncTaskQueue queue;
+  queue.AddTask(std::make_unique<ThrowingTask>(j));
+  queue.AddTask(std::make_unique<LoggedTask>(j, "next"));
+  ASSERT_TRUE(PumpUntil([&] { return Has(j.Copy(), "next:complete"); }));
+  const auto lines = j.Copy();
+  EXPECT_TRUE(Has(lines, "throwing:failed"));
+  EXPECT_FALSE(Has(lines, "throwing:complete"));
+  EXPECT_TRUE(Has(lines, "next:ran")) << "the pool and the queue go on";
+
+  // Run on the calling thread through the same boundary.
+  ThrowingTask direct(j);
+  RunGuarded(direct);
+  EXPECT_TRUE(direct.failed());
 }

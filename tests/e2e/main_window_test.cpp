@@ -46,14 +46,15 @@ class MainWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     if (dlg_.hwnd()) DestroyWindow(dlg_.hwnd());
-    image::CCurrentPicture::Instance().Open(L"");
+    services_.picture().Open(L"");
     image::ReleaseImagingFactory();
     CoUninitialize();
   }
   LRESULT Hand(const std::wstring& text) { return ipc::SendHandOff(dlg_.hwnd(), text); }
 
   basic_lib::ScopedGdiplus gdiplus_;
-  CTormaveDlg dlg_;
+  main_view::ViewServices services_{app::CAppConfig::Get()};
+  CTormaveDlg dlg_{services_};
   test_support::TempDir files_;
   std::wstring file_;
 };

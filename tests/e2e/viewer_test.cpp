@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/viewer_window.h"
 #include "tests/support/files.h"
@@ -357,4 +358,58 @@ TEST_F(ViewerTest, EveryOrientationIsShownUpright) {
       if (!upright) Screenshot((L"orientation_" + name + L".png").c_str(), shot);
       EXPECT_TRUE(upright) << std::string(context.begin(), context.end());
     }
+}
+
+// Pictures handed over one launch after another, faster than the large ones decode, from two folders:
+// after each burst the title and the picture on screen are the last one's, and stay so.
+TEST_F(ViewerTest, HandOffsFasterThanDecodingEndOnTheLastPicture) {
+  Config(L"only_one_instance", L"1");
+  TempDir others{L"others"};
+  const std::wstring big = Place(L"big.jpg", L"big.jpg"), photo = Place(L"photo.jpg", L"photo.jpg");
+  struct Last {
+    const wchar_t* fixture;
+    const wchar_t* name;
+    std::uint32_t colour;
+  };
+  const Last lasts[] = {{L"pages\\p1.png", L"red.png", 0xc03030}, {L"pages\\p2.png", L"green.png", 0x30c030},
+                        {L"pages\\p10.png", L"blue.png", 0x3030c0}};
+  std::vector<std::wstring> smalls;
+  for (const Last& l : lasts) {
+    smalls.push_back(others.File(l.name));
+    ASSERT_TRUE(CopyFileW(Fixture(l.fixture).c_str(), smalls.back().c_str(), FALSE));
+  }
+  Start(Quoted(photo));
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"photo.jpg"); }));
+  for (size_t round = 0; round < 3; ++round) {
+    // Large and small pictures alternate, and the burst ends on a small one from the other folder.
+    std::vector<std::wstring> burst;
+    for (int i = 0; i < 3; ++i) {
+      burst.push_back(big);
+      burst.push_back(smalls[(round + i) % 3]);
+      burst.push_back(photo);
+    }
+    burst.push_back(big);
+    burst.push_back(smalls[round]);
+    for (const std::wstring& path : burst) {
+      ViewerProcess launch;
+      ASSERT_TRUE(launch.Start(install_.exe(), Quoted(path)));
+      ASSERT_EQ(launch.WaitExit(), 0u) << "each launch hands over and ends";
+    }
+    const Last& last = lasts[round];
+    const std::wstring expected = std::wstring(last.name) + L" ( 400x300";
+    const auto is_last = [&](const std::wstring& t) { return Contains(t, expected); };
+    ASSERT_TRUE(window_.WaitForTitle(is_last)) << "round " << round;
+    const auto shows_last = [&] {
+      const Pixels shot = window_.Capture();
+      return shot.width > 0 && IsNear(shot.at(shot.width / 2, shot.height / 2), last.colour, 24);
+    };
+    ASSERT_TRUE(PumpUntil(shows_last)) << "round " << round;
+    // Nothing of the earlier pictures arrives afterwards: late frames and titles would show within this.
+    const auto until = std::chrono::steady_clock::now() + 1500ms;
+    while (std::chrono::steady_clock::now() < until) {
+      ASSERT_TRUE(is_last(window_.Title())) << "round " << round;
+      ASSERT_TRUE(shows_last()) << "round " << round;
+      PumpUntil([] { return false; }, 100ms);
+    }
+  }
 }

@@ -92,6 +92,33 @@ TEST_F(CurrentPictureTest, SwitchingStopsTheOldWorkAndKeepsItsLoaderAlive) {
   ASSERT_TRUE(PumpUntil([&] { return first.expired(); }));
 }
 
+// A newer open that runs while an older one reads its file (a hand-off delivered while the platform waits)
+// wins: the older open's path, loader and size never replace it, not even in the title's facts.
+TEST_F(CurrentPictureTest, AnOpenOvertakenByANewerOneLeavesTheNewerOnesState) {
+  const std::wstring older = Fixture(L"size_1281x1281.png"), newer = Fixture(L"marked.png");
+  std::vector<std::pair<std::wstring, int>> seen;
+  picture_.SetPictureObserver([&](const std::wstring& p, const CImageExifInfo*, int w, int) { seen.emplace_back(p, w); });
+  bool nested = false;
+  picture_.SetOpener([&](const std::wstring& path, const OpenOptions& options) {
+    if (path == older && !nested) {
+      nested = true;
+      EXPECT_TRUE(picture_.Open(newer)) << "the newer open itself completes";
+    }
+    return OpenImageFile(path, options);
+  });
+  const unsigned before = picture_.generation();
+  EXPECT_FALSE(picture_.Open(older)) << "overtaken";
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(picture_.GetPath(), newer);
+  ASSERT_NE(picture_.GetLoader(), nullptr);
+  EXPECT_EQ(GetOrientedSize(picture_.GetLoader().get()).first, 64) << "the newer picture's loader";
+  ASSERT_EQ(seen.size(), 1u) << "the older open tells nobody";
+  EXPECT_EQ(seen[0], std::make_pair(newer, 64));
+  EXPECT_EQ(picture_.generation(), before + 2);
+  picture_.Reset();
+  EXPECT_EQ(picture_.generation(), before + 3) << "a reset ends the generation too";
+}
+
 TEST_F(CurrentPictureTest, AnimationAndLongPictures) {
   const std::pair<const wchar_t*, bool> animated[] = {
       {L"anim.gif", true}, {L"marked.gif", false}, {L"multi.tif", false}, {L"marked.png", false}};

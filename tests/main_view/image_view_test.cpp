@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,13 +57,16 @@ class ImageViewTest : public ::testing::Test {
     parent_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, kWidth, kHeight,
                               nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(parent_, nullptr);
-    ViewServices::Get().Connect([this] { return parent_; });
+    services_.SetMainWindow([this] { return parent_; });
+    image::OpenOptions options;
+    options.freeimage_folder = test_support::DistDirectory();  // the kinds only the sibling decoder reads
+    services_.picture().SetOpenOptions(options);
     ASSERT_NE(view_.Create(parent_, RECT{0, 0, kWidth, kHeight}), nullptr);
   }
   void TearDown() override {
     DestroyWindow(view_.hwnd());
     DestroyWindow(parent_);
-    image::CCurrentPicture::Instance().Open(L"");
+    services_.picture().Open(L"");
     app::CAppConfig& config = app::CAppConfig::Get();
     config.mouse_wheel_action = saved_action_;
     config.show_wheel_favorite = saved_favorite_;
@@ -72,7 +76,7 @@ class ImageViewTest : public ::testing::Test {
     CoUninitialize();
   }
   void Show(const std::wstring& path) {
-    image::CCurrentPicture::Instance().Open(path);
+    services_.picture().Open(path);
     view_.ShowPicture();
   }
   // A posted message to the parent with this id and wParam, taken out of the queue.
@@ -106,7 +110,8 @@ class ImageViewTest : public ::testing::Test {
 
   basic_lib::ScopedGdiplus gdiplus_;
   HWND parent_ = nullptr;
-  WndMainImageView view_;
+  ViewServices services_{app::CAppConfig::Get()};
+  WndMainImageView view_{services_};
   test_support::TempDir files_;
   int saved_action_ = 0, saved_favorite_ = 0;
   std::vector<std::pair<UINT, WPARAM>> posted_;
@@ -165,6 +170,26 @@ TEST_F(ImageViewTest, EachKindOfFileShowsItsState) {
   EXPECT_FALSE(Has(kItemLoading)) << "a small picture's fit frame is made at once";
   EXPECT_FALSE(Has(kItemLoadError));
 
+}
+
+// A fit frame whose making throws (std::bad_alloc for a picture near the pixel limit) leaves the viewer
+// running with the load-error state, whether it was made on a worker or at once.
+TEST_F(ImageViewTest, AFrameTaskThatThrowsShowsTheLoadError) {
+  services_.SetFitDecoder([](const image::CWICImageLoader&, int, int, bool, HBRUSH, HBITMAP&) -> bool {
+    throw std::bad_alloc();
+  });
+  for (const wchar_t* name : {L"size_1281x1281.ppm", L"marked.png"}) {
+    Show(Fixture(name));
+    ASSERT_NE(services_.picture().GetLoader(), nullptr) << "opened";
+    EXPECT_TRUE(PumpUntil([&] { return Has(kItemLoadError); })) << "load error for " << (name[0] == L's' ? "queued" : "at once");
+    EXPECT_FALSE(Has(kItemLoading)) << "the sprite goes";
+    EXPECT_EQ(view_.renderer(), nullptr);
+  }
+  // The next picture, decoded soundly, shows as usual.
+  services_.SetFitDecoder({});
+  Show(Fixture(L"marked.png"));
+  EXPECT_NE(view_.renderer(), nullptr);
+  EXPECT_FALSE(Has(kItemLoadError));
 }
 
 TEST_F(ImageViewTest, ArrowsFollowTheFolderListAndFadeUnderThePointer) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <new>
 
 #include "basic_lib/dib_info.h"
 #include "basic_lib/gdiplus.h"
@@ -25,8 +27,13 @@ using test_support::PumpUntil;
 namespace {
 
 int g_first_frames = 0;
+int g_failed_frames = 0;
+bool g_marker = false;
+constexpr UINT kMarker = WM_USER + 77;
 LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kMarker) g_marker = true;
   if (msg == WM_APP_FIRST_FRAME_READY) ++g_first_frames;
+  if (msg == WM_APP_FRAME_FAILED) ++g_failed_frames;
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
@@ -43,25 +50,33 @@ class KeyFrameTest : public ::testing::Test {
     RegisterClassW(&wc);
     view_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     g_first_frames = 0;
+    g_failed_frames = 0;
+    image::OpenOptions options;
+    options.freeimage_folder = test_support::DistDirectory();  // the kinds only the sibling decoder reads
+    picture_.SetOpenOptions(options);
   }
   void TearDown() override {
-    image::CCurrentPicture::Instance().Reset();
+    picture_.Reset();
     DestroyWindow(view_);
     image::ReleaseImagingFactory();
     CoUninitialize();
   }
-  std::unique_ptr<CViewRenderer> Show(const wchar_t* fixture, int w, int h) {
-    image::CCurrentPicture& picture = image::CCurrentPicture::Instance();
-    picture.Open(test_support::TestBinDirectory() + L"fixtures\\decode\\" + fixture);
-    const auto [pw, ph] = image::GetOrientedSize(picture.GetLoader().get());
+  std::unique_ptr<CViewRenderer> Show(const wchar_t* fixture, int w, int h, FitDecoder decoder = {}) {
+    picture_.Open(test_support::TestBinDirectory() + L"fixtures\\decode\\" + fixture);
+    EXPECT_NE(picture_.GetLoader(), nullptr) << "opened";
+    const auto [pw, ph] = image::GetOrientedSize(picture_.GetLoader().get());
     CViewRenderer::Settings s;
-    s.make_pre_render = [this](CViewRenderer& r) {
-      return std::make_unique<CPreRenderKeyFrame>(r, view_, CPreRenderKeyFrame::Settings{});
+    CPreRenderKeyFrame::Settings frames;
+    frames.fit_decoder = std::move(decoder);
+    s.make_pre_render = [this, frames](CViewRenderer& r) {
+      return std::make_unique<CPreRenderKeyFrame>(r, view_, picture_, cache_, frames);
     };
     return std::make_unique<CViewRenderer>(view_, pw, ph, false, w, h, s);
   }
   basic_lib::ScopedGdiplus gdiplus_;
   HWND view_ = nullptr;
+  image::CCurrentPicture picture_;
+  CSystemCache cache_{picture_};
 };
 
 }  // namespace
@@ -114,8 +129,8 @@ TEST_F(KeyFrameTest, NothingArrivesOnceThePictureIsClosed) {
   ASSERT_TRUE(PumpUntil([&] { return static_cast<CPreRenderKeyFrame*>(renderer->pre_render())->fit_ready(); }));
   renderer->SetZoom(0.5f, 200, 150);  // queues the zoom context
   renderer.reset();                    // the pre-renderer and its window go
-  image::CCurrentPicture::Instance().Open(L"");
-  PumpUntil([] { return image::CCurrentPicture::Instance().GetQueue().running_count() == 0; });
+  picture_.Open(L"");
+  PumpUntil([&] { return picture_.GetQueue().running_count() == 0; });
   SUCCEED() << "no crash: the task found its target gone";
 }
 
@@ -139,4 +154,53 @@ TEST_F(KeyFrameTest, PanningThroughTheRenderTargetRepaintsOnlyTheStripsAndMatche
   fresh->Redraw();  // the same geometry, painted whole
   EXPECT_EQ(panned->zoom().geometry().source, fresh->zoom().geometry().source);
   EXPECT_EQ(pixels(*panned), pixels(*fresh));
+}
+
+// A fit frame that arrives after the picture was opened again belongs to a picture no longer shown: it is
+// dropped, and the view hears nothing of it.
+TEST_F(KeyFrameTest, AFitFrameOfAnEarlierOpenNeverReachesTheScreen) {
+  std::atomic<bool> release{false};
+  std::atomic<bool> decoding{false};
+  // A decode that waits, so the next open comes while it runs.
+  FitDecoder slow = [&](const image::CWICImageLoader& loader, int w, int h, bool colour, HBRUSH background,
+                        HBITMAP& bitmap) {
+    decoding = true;
+    while (!release) Sleep(1);
+    return image::DecodeToSize(loader, w, h, colour, background, bitmap);
+  };
+  auto renderer = Show(L"size_1281x1281.ppm", 400, 300, slow);
+  auto* frames = static_cast<CPreRenderKeyFrame*>(renderer->pre_render());
+  ASSERT_TRUE(PumpUntil([&] { return decoding.load(); }));
+  // The same file opened again (as a hand-off of it would): a new generation; the old renderer is still alive.
+  picture_.Open(test_support::TestBinDirectory() + L"fixtures\\decode\\size_1281x1281.ppm");
+  release = true;
+  ASSERT_TRUE(PumpUntil([&] { return picture_.GetQueue().running_count() == 0; }));
+  // Whatever the task made has been handed over by now; what the view was posted arrives before a marker.
+  g_marker = false;
+  PostMessageW(view_, kMarker, 0, 0);
+  ASSERT_TRUE(PumpUntil([] { return g_marker; }));
+  EXPECT_EQ(frames->GetFrameBitmap(0), nullptr) << "no frame of the earlier open";
+  EXPECT_FALSE(frames->fit_ready());
+  EXPECT_EQ(g_first_frames, 0);
+  EXPECT_EQ(g_failed_frames, 0);
+}
+
+// A decode that throws (as std::bad_alloc does for a picture near the pixel limit) fails the frame, on a
+// worker and on the UI thread alike: the view hears WM_APP_FRAME_FAILED, the process goes on.
+TEST_F(KeyFrameTest, ADecodeThatThrowsFailsTheFrameAndNothingElse) {
+  FitDecoder throwing = [](const image::CWICImageLoader&, int, int, bool, HBRUSH, HBITMAP&) -> bool {
+    throw std::bad_alloc();
+  };
+  for (const wchar_t* fixture : {L"size_1281x1281.ppm", L"marked.png"}) {
+    g_failed_frames = 0;
+    auto renderer = Show(fixture, 400, 300, throwing);
+    auto* frames = static_cast<CPreRenderKeyFrame*>(renderer->pre_render());
+    EXPECT_TRUE(PumpUntil([] { return g_failed_frames == 1; })) << (fixture[0] == L's' ? "queued" : "at once");
+    EXPECT_TRUE(frames->fit_ready());
+    EXPECT_EQ(frames->GetFrameBitmap(0), nullptr);
+  }
+  EXPECT_EQ(g_first_frames, 0);
+  // The queue still works: a sound picture gets its frame afterwards.
+  auto renderer = Show(L"long_1280x10000.png", 400, 300);
+  EXPECT_TRUE(PumpUntil([] { return g_first_frames == 1; }));
 }

@@ -38,7 +38,7 @@ class SystemCacheTest : public ::testing::Test {
     cache_.SetSettings({[this] { return preload_; }, [] { return false; }, [] { return static_cast<HBRUSH>(nullptr); }});
   }
   void TearDown() override {
-    image::CCurrentPicture::Instance().Reset();
+    picture_.Reset();
     image::ReleaseImagingFactory();
     CoUninitialize();
   }
@@ -54,7 +54,8 @@ class SystemCacheTest : public ::testing::Test {
   std::wstring folder_;
   std::deque<std::wstring> names_;
   bool preload_ = true;
-  CSystemCache cache_;
+  image::CCurrentPicture picture_;
+  CSystemCache cache_{picture_};
 };
 
 }  // namespace
@@ -88,7 +89,7 @@ TEST_F(SystemCacheTest, SwitchedOffPreloadsWaitForever) {
 }
 
 TEST_F(SystemCacheTest, APreloadedNeighbourIsServedWithoutADecode) {
-  image::CCurrentPicture& picture = image::CCurrentPicture::Instance();
+  image::CCurrentPicture& picture = picture_;
   picture.Open(dir_.File(L"n4.jpg"));
   HBITMAP fit = nullptr;
   EXPECT_FALSE(cache_.LookupFit(32, 24, fit)) << "not preloaded";
