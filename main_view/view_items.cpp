@@ -74,9 +74,8 @@ CLoadErrorItem::CLoadErrorItem(std::wstring error) : error_(std::move(error)) {
   state &= ~widget_window::kItemEnabled;
   LOGFONTW lf{};
   GetObjectW(widget_window::DefaultWidgetFont(), sizeof(lf), &lf);
-  HDC screen = GetDC(nullptr);
-  lf.lfHeight = -MulDiv(120, GetDeviceCaps(screen, LOGPIXELSY), 720);  // 12 points
-  ReleaseDC(nullptr, screen);
+  const basic_lib::ScopedWindowDc screen(nullptr);
+  lf.lfHeight = -MulDiv(120, GetDeviceCaps(screen.get(), LOGPIXELSY), 720);  // 12 points
   lf.lfQuality = CLEARTYPE_QUALITY;
   font_.reset(CreateFontIndirectW(&lf));
 }

@@ -18,6 +18,7 @@
 
 #include "image/obj_image.h"
 #include "basic_lib/message_window.h"
+#include "basic_lib/scoped_handle.h"
 #include "view_render/view_renderer.h"
 
 namespace view_render {
@@ -58,7 +59,7 @@ class CPreRenderKeyFrame : public CPreRender, public basic_lib::FCMessageWindow 
 
  private:
   void StartFit();
-  void SetFitBitmap(HBITMAP bitmap);
+  void SetFitBitmap(basic_lib::ScopedBitmap bitmap);
   void QueueFitView(bool skip_cache);
   void RequestZoomContext();
   void DrawFit(HDC dc, int left, int top, int right, int bottom);
@@ -70,7 +71,7 @@ class CPreRenderKeyFrame : public CPreRender, public basic_lib::FCMessageWindow 
   Settings settings_;
   float fit_ratio_;
   int fit_w_, fit_h_;
-  HBITMAP fit_bitmap_ = nullptr;
+  basic_lib::ScopedBitmap fit_bitmap_;
   bool fit_ready_ = false;
   bool zoom_requested_ = false;
   std::shared_ptr<CZoomKeyFrame> a_, b_, f_;
