@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "app/app_paths.h"
+#include "basic_lib/scoped_handle.h"
 
 namespace app {
 namespace {
@@ -110,8 +111,8 @@ LONG WINAPI CrashFilter(EXCEPTION_POINTERS* pointers) {
   run.lpParameters = parameters.c_str();
   run.nShow = SW_HIDE;
   if (ShellExecuteExW(&run) && run.hProcess) {
-    WaitForSingleObject(run.hProcess, INFINITE);
-    CloseHandle(run.hProcess);
+    const basic_lib::ScopedKernelHandle process(run.hProcess);
+    WaitForSingleObject(process.get(), INFINITE);
   }
   return EXCEPTION_EXECUTE_HANDLER;
 }

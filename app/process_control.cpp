@@ -33,12 +33,13 @@ void EnableDebugPrivilege() {
 
 bool MutexExists(const wchar_t* name) {
   // An unnamed mutex made and closed only to set the last error to 0 before the open.
-  CloseHandle(CreateMutexW(nullptr, FALSE, nullptr));
-  HANDLE opened = OpenMutexW(MUTEX_MODIFY_STATE, FALSE, name);
+  basic_lib::ScopedKernelHandle(CreateMutexW(nullptr, FALSE, nullptr)).reset();
+  basic_lib::ScopedKernelHandle opened(OpenMutexW(MUTEX_MODIFY_STATE, FALSE, name));
   const DWORD error = GetLastError();
-  if (opened) CloseHandle(opened);
+  const bool found = opened.valid();
+  opened.reset();
   SetLastError(error);
-  if (opened) return true;
+  if (found) return true;
   return error == ERROR_ACCESS_DENIED;
 }
 

@@ -19,8 +19,11 @@ Fn Export(HMODULE module, const char* name) {
 }  // namespace
 
 HMODULE StatModule() {
-  static HMODULE module = [] {
-    if (HMODULE loaded = GetModuleHandleW(kStatDll)) return loaded;
+  // Loaded for the life of the process and never freed: the sender's last call comes in static
+  // destruction. A module loaded already is taken with a reference of its own, so that its other owner
+  // (the quick-index wrapper) freeing it leaves it loaded.
+  static HMODULE module = []() -> HMODULE {
+    if (HMODULE loaded = nullptr; GetModuleHandleExW(0, kStatDll, &loaded)) return loaded;
     const std::wstring beside = GetExeFolder() + kStatDll;
     if (PathFileExistsW(beside.c_str())) return LoadLibraryW(beside.c_str());
     std::wstring parent = GetExeFolder();
@@ -65,8 +68,8 @@ CStatWrapper::CStatWrapper() {
   // Only beside the program, and without it the wrapper is simply absent.
   const std::wstring path = GetExeFolder() + kStatDll;
   if (!PathFileExistsW(path.c_str())) return;
-  module_ = LoadLibraryW(path.c_str());
-  if (auto create = Export<CreatePLibWrapperFn>(module_, "CreatePLibWrapper")) wrapper_ = create();
+  module_.reset(LoadLibraryW(path.c_str()));
+  if (auto create = Export<CreatePLibWrapperFn>(module_.get(), "CreatePLibWrapper")) wrapper_ = create();
   if (wrapper_) wrapper_->Initialise(0, L"vistroma", 0);
 }
 

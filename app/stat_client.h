@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "basic_lib/scoped_handle.h"
 #include "basic_lib/singleton.h"
 #include "siblings/brastel/brastel_api.h"
 
@@ -42,7 +43,7 @@ class CStatWrapper {
  private:
   friend class basic_lib::CSingletonT<CStatWrapper>;
   CStatWrapper();
-  HMODULE module_ = nullptr;
+  basic_lib::ScopedModule module_;  // freed after the wrapper it made is released
   IStatLibWrapper* wrapper_ = nullptr;
 };
 

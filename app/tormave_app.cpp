@@ -12,6 +12,7 @@
 #include "app/my_log.h"
 #include "app/process_control.h"
 #include "app/stat_client.h"
+#include "basic_lib/scoped_handle.h"
 #include "basic_lib/singleton.h"
 #include "image/colour_transform.h"
 #include "image/thumbnail_cache.h"
@@ -49,16 +50,11 @@ HWND CTormaveApp::CurrentMainWindow() const { return main_dlg_ ? main_dlg_->hwnd
 bool CTormaveApp::HandUpdateToTray() {
   // The update guard is created by the updater; this launch only looks whether it is there, clearing the
   // last error first as MutexExists does.
-  CloseHandle(CreateMutexW(nullptr, FALSE, nullptr));
-  HANDLE guard = OpenMutexW(MUTEX_MODIFY_STATE, FALSE, kUpdateGuardMutex);
+  basic_lib::ScopedKernelHandle(CreateMutexW(nullptr, FALSE, nullptr)).reset();
+  const basic_lib::ScopedKernelHandle guard(OpenMutexW(MUTEX_MODIFY_STATE, FALSE, kUpdateGuardMutex));
   const DWORD error = GetLastError();
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) {
-    if (guard) CloseHandle(guard);
-    return true;
-  }
-  const bool launched = LaunchTray(command_line() + L" --need-upgrade-privilege-now --entry=main");
-  if (guard) CloseHandle(guard);
-  return launched;
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) return true;
+  return LaunchTray(command_line() + L" --need-upgrade-privilege-now --entry=main");
 }
 
 void CTormaveApp::UpdateReceivers(bool only_one_instance) {

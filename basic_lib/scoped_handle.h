@@ -55,14 +55,21 @@ struct RegKeyTraits {
   static HKEY Invalid() { return nullptr; }
   static void Close(HKEY h) { RegCloseKey(h); }
 };
+struct ModuleTraits {  // LoadLibrary
+  static HMODULE Invalid() { return nullptr; }
+  static void Close(HMODULE h) { FreeLibrary(h); }
+};
 
+// Threads (_beginthreadex, CreateThread), mutexes, events and processes: all closed with CloseHandle.
 using ScopedKernelHandle = ScopedHandle<HANDLE, KernelHandleTraits>;
 using ScopedFileHandle = ScopedHandle<HANDLE, FileHandleTraits>;
 using ScopedFindHandle = ScopedHandle<HANDLE, FindHandleTraits>;
 using ScopedBrush = ScopedHandle<HBRUSH, GdiObjectTraits<HBRUSH>>;
 using ScopedBitmap = ScopedHandle<HBITMAP, GdiObjectTraits<HBITMAP>>;
 using ScopedFont = ScopedHandle<HFONT, GdiObjectTraits<HFONT>>;
+using ScopedRegion = ScopedHandle<HRGN, GdiObjectTraits<HRGN>>;
 using ScopedRegKey = ScopedHandle<HKEY, RegKeyTraits>;
+using ScopedModule = ScopedHandle<HMODULE, ModuleTraits>;
 
 // A memory DC deleted on scope exit.
 struct MemoryDcTraits {
@@ -70,6 +77,41 @@ struct MemoryDcTraits {
   static void Close(HDC h) { DeleteDC(h); }
 };
 using ScopedMemoryDc = ScopedHandle<HDC, MemoryDcTraits>;
+
+// A window's DC (GetDC; the screen's for a null window) or its whole window's DC (GetWindowDC), handed
+// back with ReleaseDC on scope exit.
+class ScopedWindowDc {
+ public:
+  ScopedWindowDc() = default;
+  explicit ScopedWindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  [[nodiscard]] static ScopedWindowDc WholeWindow(HWND window) { return ScopedWindowDc(window, GetWindowDC(window)); }
+  ScopedWindowDc(const ScopedWindowDc&) = delete;
+  ScopedWindowDc& operator=(const ScopedWindowDc&) = delete;
+  ScopedWindowDc(ScopedWindowDc&& other) noexcept
+      : window_(std::exchange(other.window_, nullptr)), dc_(std::exchange(other.dc_, nullptr)) {}
+  ScopedWindowDc& operator=(ScopedWindowDc&& other) noexcept {
+    if (this != &other) {
+      reset();
+      window_ = std::exchange(other.window_, nullptr);
+      dc_ = std::exchange(other.dc_, nullptr);
+    }
+    return *this;
+  }
+  ~ScopedWindowDc() { reset(); }
+
+  [[nodiscard]] HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+  void reset() {
+    if (dc_) ReleaseDC(window_, dc_);
+    dc_ = nullptr;
+    window_ = nullptr;
+  }
+
+ private:
+  ScopedWindowDc(HWND window, HDC dc) : window_(window), dc_(dc) {}
+  HWND window_ = nullptr;
+  HDC dc_ = nullptr;
+};
 
 // Selects an object into a DC and puts the previous one back on scope exit.
 class ScopedSelectObject {
@@ -80,6 +122,8 @@ class ScopedSelectObject {
   ~ScopedSelectObject() {
     if (previous_) SelectObject(dc_, previous_);
   }
+  // False when the object could not be selected (a null DC, an object already selected elsewhere, ...).
+  [[nodiscard]] bool selected() const { return previous_ != nullptr; }
 
  private:
   HDC dc_;

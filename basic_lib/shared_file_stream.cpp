@@ -1,17 +1,20 @@
 #include "basic_lib/shared_file_stream.h"
 
+#include <utility>
+
 #include "basic_lib/com_object.h"
+#include "basic_lib/scoped_handle.h"
 
 namespace basic_lib {
 namespace {
 
 class SharedFileStream final : public CComObject<IStream> {
  public:
-  explicit SharedFileStream(HANDLE file) : file_(file) {}
+  explicit SharedFileStream(ScopedFileHandle file) : file_(std::move(file)) {}
 
   HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
     DWORD got = 0;
-    if (!ReadFile(file_, buffer, size, &got, nullptr)) return HRESULT_FROM_WIN32(GetLastError());
+    if (!ReadFile(file_.get(), buffer, size, &got, nullptr)) return HRESULT_FROM_WIN32(GetLastError());
     if (read) *read = got;
     return got < size ? S_FALSE : S_OK;
   }
@@ -19,7 +22,7 @@ class SharedFileStream final : public CComObject<IStream> {
   HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
     if (origin > STREAM_SEEK_END) return STG_E_INVALIDFUNCTION;
     LARGE_INTEGER now{};
-    if (!SetFilePointerEx(file_, move, &now, origin)) return STG_E_INVALIDPOINTER;
+    if (!SetFilePointerEx(file_.get(), move, &now, origin)) return STG_E_INVALIDPOINTER;
     if (position) position->QuadPart = static_cast<ULONGLONG>(now.QuadPart);
     return S_OK;
   }
@@ -36,7 +39,7 @@ class SharedFileStream final : public CComObject<IStream> {
     *stat = {};
     stat->type = STGTY_STREAM;
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file_, &size)) return HRESULT_FROM_WIN32(GetLastError());
+    if (!GetFileSizeEx(file_.get(), &size)) return HRESULT_FROM_WIN32(GetLastError());
     stat->cbSize.QuadPart = static_cast<ULONGLONG>(size.QuadPart);
     stat->grfMode = STGM_READ | STGM_SHARE_DENY_NONE;
     return S_OK;
@@ -47,8 +50,8 @@ class SharedFileStream final : public CComObject<IStream> {
   bool Supports(REFIID iid) const override { return iid == IID_ISequentialStream || iid == IID_IStream; }
 
  private:
-  ~SharedFileStream() override { CloseHandle(file_); }
-  HANDLE file_;
+  ~SharedFileStream() override = default;
+  ScopedFileHandle file_;
 };
 
 }  // namespace
@@ -56,10 +59,10 @@ class SharedFileStream final : public CComObject<IStream> {
 HRESULT CreateSharedReadStream(const std::wstring& path, IStream** stream) {
   if (!stream) return E_POINTER;
   *stream = nullptr;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(GetLastError());
-  *stream = new SharedFileStream(file);
+  ScopedFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return HRESULT_FROM_WIN32(GetLastError());
+  *stream = new SharedFileStream(std::move(file));
   return S_OK;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "basic_lib/scoped_handle.h"
+
 namespace {
 
 constexpr wchar_t kMainClass[] = L"VistromaMainFrameClass-b1f78b3cc4bd764c";
@@ -58,9 +60,7 @@ long long MiddleColour(HWND main) {
   GetClientRect(view, &r);
   POINT middle{r.right / 2, r.bottom / 2};
   ClientToScreen(view, &middle);
-  HDC screen = GetDC(nullptr);
-  const COLORREF c = GetPixel(screen, middle.x, middle.y);
-  ReleaseDC(nullptr, screen);
+  const COLORREF c = GetPixel(basic_lib::ScopedWindowDc(nullptr).get(), middle.x, middle.y);
   return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
@@ -95,6 +95,7 @@ int wmain(int argc, wchar_t** argv) {
     PROCESS_INFORMATION pi{};
     const double start = Now();
     if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 3;
+    const basic_lib::ScopedKernelHandle process(pi.hProcess), thread(pi.hThread);
     HWND main = nullptr;
     while (Now() - start < 30000) {
       if (!main) main = FindMain(pi.dwProcessId);
@@ -119,12 +120,10 @@ int wmain(int argc, wchar_t** argv) {
     nexts.push_back(Now() - pressed);
 
     PostMessageW(main, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process.get(), 10000) != WAIT_OBJECT_0) {
       ++stuck;
-      TerminateProcess(pi.hProcess, 1);
+      TerminateProcess(process.get(), 1);
     }
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
   }
   std::printf("launch %.1f\nnext %.1f\nstuck %d\n", Median(launches), Median(nexts), stuck);
   return 0;

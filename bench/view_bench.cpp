@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "basic_lib/gdi_draw.h"
 #include "basic_lib/gdiplus.h"
+#include "basic_lib/scoped_handle.h"
 #include "image/current_picture.h"
 #include "image/wic_factory.h"
 #include "view_render/key_frame_render.h"
@@ -68,25 +70,19 @@ int wmain(int argc, wchar_t** argv) {
   });
 
   renderer.SetZoom(1.0f, 800, 500);
-  HDC screen = GetDC(nullptr);
-  HDC window = CreateCompatibleDC(screen);
-  HBITMAP target = CreateCompatibleBitmap(screen, 1600, 1000);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(window, target);
+  const basic_lib::ScopedBitmap target(CreateCompatibleBitmap(basic_lib::ScopedWindowDc(nullptr).get(), 1600, 1000));
+  const basic_lib::BitmapDc window(nullptr, target.get());
   std::vector<double> steps;
   for (int i = 0; i < 120; ++i) {
     const auto t = Clock::now();
     renderer.Pan(i % 40 < 20 ? -12 : 12, i % 60 < 30 ? -7 : 7);
-    renderer.Paint(window, 1600, 1000, false);
+    renderer.Paint(window.dc(), 1600, 1000, false);
     GdiFlush();
     steps.push_back(Ms(t));
   }
   std::sort(steps.begin(), steps.end());
   printf("fit %.1f\nzoom2x %.1f\nzoom4x %.1f\nactual %.1f\npan_median %.2f\npan_p95 %.2f\n", fit_ms, a_ms, b_ms, f_ms,
          steps[steps.size() / 2], steps[steps.size() * 95 / 100]);
-  SelectObject(window, old);
-  DeleteObject(target);
-  DeleteDC(window);
   picture.Reset();
   image::ReleaseImagingFactory();
   CoUninitialize();

@@ -62,7 +62,7 @@ void CCurrentFolderImage::Update(HWND notify, const std::wstring& path) {
   cancel_ = 0;
   scan_folder_ = folder_;
   scan_name_ = name;
-  thread_ = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ScanThread, this, 0, nullptr));
+  thread_.reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ScanThread, this, 0, nullptr)));
 }
 
 unsigned __stdcall CCurrentFolderImage::ScanThread(void* param) {
@@ -85,9 +85,8 @@ LRESULT CCurrentFolderImage::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   }
   ReplyMessage(0);
   if (thread_) {
-    WaitForSingleObject(thread_, INFINITE);  // it only frees its result and ends now
-    CloseHandle(thread_);
-    thread_ = nullptr;
+    WaitForSingleObject(thread_.get(), INFINITE);  // it only frees its result and ends now
+    thread_.reset();
   }
   DestroyMessageWindow();
   Report(false);
@@ -99,9 +98,8 @@ void CCurrentFolderImage::StopScan() {
   DestroyMessageWindow();
   cancel_ = 1;
   if (thread_) {
-    WaitForSingleObject(thread_, INFINITE);
-    CloseHandle(thread_);
-    thread_ = nullptr;
+    WaitForSingleObject(thread_.get(), INFINITE);
+    thread_.reset();
   }
 }
 

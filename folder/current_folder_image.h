@@ -15,6 +15,7 @@
 
 #include "folder/folder_scan.h"
 #include "basic_lib/message_window.h"
+#include "basic_lib/scoped_handle.h"
 
 namespace folder {
 
@@ -42,7 +43,7 @@ class CCurrentFolderImage : public basic_lib::FCMessageWindow {
   // At exit: the scan stopped and waited for, the list emptied.
   void Shutdown();
 
-  [[nodiscard]] bool scanning() const { return thread_ != nullptr; }
+  [[nodiscard]] bool scanning() const { return thread_.valid(); }
   [[nodiscard]] const std::wstring& folder() const { return folder_; }
   [[nodiscard]] const std::deque<std::wstring>& names() const { return names_; }
   [[nodiscard]] int current_index() const { return current_; }
@@ -60,7 +61,7 @@ class CCurrentFolderImage : public basic_lib::FCMessageWindow {
   std::wstring folder_;
   std::deque<std::wstring> names_;
   int current_ = -1;
-  HANDLE thread_ = nullptr;
+  basic_lib::ScopedKernelHandle thread_;
   std::atomic<int> cancel_{0};
   // What the running scan reads: set before it starts, not touched while it runs.
   std::wstring scan_folder_, scan_name_;

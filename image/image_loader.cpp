@@ -166,11 +166,11 @@ std::shared_ptr<CWICImageLoader> OpenWithFreeImage(const std::wstring& path, con
   if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
   const std::wstring library = folder + L"FreeImage.dll";
   if (!PathFileExistsW(library.c_str())) return nullptr;
-  HMODULE module = LoadLibraryW(library.c_str());
+  const basic_lib::ScopedModule module(LoadLibraryW(library.c_str()));
   if (!module) return nullptr;
   std::shared_ptr<CWICImageLoader> loader;
   using LoadImageFn = IUnknown*(__cdecl*)(const wchar_t*, IWICImagingFactory*);
-  if (auto load = reinterpret_cast<LoadImageFn>(reinterpret_cast<void*>(GetProcAddress(module, "load_image")))) {
+  if (auto load = reinterpret_cast<LoadImageFn>(reinterpret_cast<void*>(GetProcAddress(module.get(), "load_image")))) {
     if (IUnknown* object = load(path.c_str(), ImagingFactory())) {
       ComPtr<IWICBitmapSource> source;
       if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&source)))) {
@@ -180,7 +180,6 @@ std::shared_ptr<CWICImageLoader> OpenWithFreeImage(const std::wstring& path, con
       object->Release();
     }
   }
-  FreeLibrary(module);
   return loader && SourceHasSize(*loader) ? loader : nullptr;
 }
 
@@ -263,18 +262,18 @@ bool DecodeToPixels(const CWICImageLoader& loader, int width, int height, bool c
   return true;
 }
 
-bool ComposePixels(const BgraBuffer& pixels, HBRUSH background, HBITMAP& bitmap) {
+basic_lib::ScopedBitmap ComposePixels(const BgraBuffer& pixels, HBRUSH background) {
   FCObjImage image;
-  if (!image.CreatePremultiplied(pixels)) return false;
+  if (!image.CreatePremultiplied(pixels)) return {};
   ApplyEnhancement(image);
-  ComposeToBitmap(image, background, bitmap);
-  return bitmap != nullptr;
+  return ComposeToBitmap(image, background);
 }
 
-bool DecodeToSize(const CWICImageLoader& loader, int width, int height, bool colour_manage, HBRUSH background,
-                  HBITMAP& bitmap) {
+basic_lib::ScopedBitmap DecodeToSize(const CWICImageLoader& loader, int width, int height, bool colour_manage,
+                                     HBRUSH background) {
   BgraBuffer pixels;
-  return DecodeToPixels(loader, width, height, colour_manage, pixels) && ComposePixels(pixels, background, bitmap);
+  if (!DecodeToPixels(loader, width, height, colour_manage, pixels)) return {};
+  return ComposePixels(pixels, background);
 }
 
 ComPtr<IWICBitmap> GetFullSource(const CWICImageLoader& loader, bool colour_manage) {

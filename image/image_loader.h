@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "basic_lib/scoped_handle.h"
 #include "image/bgra_buffer.h"
 #include "image/exif_info.h"
 
@@ -48,13 +49,12 @@ struct OpenOptions {
 
 // The picture oriented, colour-managed (unless told not to) and scaled to exactly width x height.
 bool DecodeToPixels(const CWICImageLoader& loader, int width, int height, bool colour_manage, BgraBuffer& out);
-// The same, premultiplied and composed over the background into a new screen bitmap that replaces
-// bitmap's; bitmap is left as it was on failure.
-bool DecodeToSize(const CWICImageLoader& loader, int width, int height, bool colour_manage, HBRUSH background,
-                  HBITMAP& bitmap);
-// Premultiplies the pixels and composes them over the background into a new screen bitmap that
-// replaces bitmap's; bitmap is left as it was on failure.
-bool ComposePixels(const BgraBuffer& pixels, HBRUSH background, HBITMAP& bitmap);
+// The same, premultiplied and composed over the background into a new screen bitmap; empty on failure.
+[[nodiscard]] basic_lib::ScopedBitmap DecodeToSize(const CWICImageLoader& loader, int width, int height,
+                                                   bool colour_manage, HBRUSH background);
+// Premultiplies the pixels and composes them over the background into a new screen bitmap; empty on
+// failure.
+[[nodiscard]] basic_lib::ScopedBitmap ComposePixels(const BgraBuffer& pixels, HBRUSH background);
 // Full size, oriented, 32bppBGRA in memory.
 [[nodiscard]] Microsoft::WRL::ComPtr<IWICBitmap> GetFullSource(const CWICImageLoader& loader, bool colour_manage);
 // The full source without colour management at width x height (oriented sizes), high-quality cubic.

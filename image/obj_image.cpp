@@ -10,8 +10,7 @@ namespace image {
 FCObjImage::~FCObjImage() { Destroy(); }
 
 void FCObjImage::Destroy() {
-  if (dib_) DeleteObject(dib_);
-  dib_ = nullptr;
+  dib_.reset();
   rows_.reset();
   pixels_ = nullptr;
   width_ = height_ = bpp_ = signed_height_ = 0;
@@ -44,7 +43,7 @@ bool FCObjImage::Create(int width, int signed_height, int bpp) {
   header->biBitCount = static_cast<WORD>(bpp);
   header->biCompression = BI_RGB;
   void* bits = nullptr;
-  dib_ = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+  dib_.reset(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!dib_ || !bits) {
     Destroy();
     return false;
@@ -121,21 +120,8 @@ void FCObjImage::Draw(HDC dc, int left, int top, int right, int bottom, const RE
     return;
   }
   const RECT src = source ? *source : RECT{0, 0, width_, height_};
-  HDC mem = CreateCompatibleDC(dc);
-  if (!mem) return;
-  HGDIOBJ old = SelectObject(mem, dib_);
-  if (bpp_ == 32) {
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, left, top, right - left, bottom - top, mem, src.left, src.top, src.right - src.left,
-               src.bottom - src.top, blend);
-  } else {
-    const int previous = SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, left, top, right - left, bottom - top, mem, src.left, src.top, src.right - src.left,
-               src.bottom - src.top, SRCCOPY);
-    SetStretchBltMode(dc, previous);
-  }
-  SelectObject(mem, old);
-  DeleteDC(mem);
+  basic_lib::DrawBitmap(dc, dib_.get(), RECT{left, top, right, bottom}, &src,
+                        bpp_ == 32 ? basic_lib::BlitMode::kBlend : basic_lib::BlitMode::kCopy);
 }
 
 bool FCObjImage::CreateFromWicSource(IWICBitmapSource* source, const WICPixelFormatGUID& format) {
@@ -177,38 +163,33 @@ bool FCObjImage::CreateFromGdiplusBitmap(Gdiplus::Bitmap& bitmap, Gdiplus::Pixel
   return IsValid();
 }
 
-CMemDCScope::CMemDCScope(HBITMAP bitmap, HBRUSH fill) {
-  dc_ = CreateCompatibleDC(nullptr);
-  if (!dc_) return;
-  old_bitmap_ = SelectObject(dc_, bitmap);
-  old_font_ = GetCurrentObject(dc_, OBJ_FONT);
-  SetBkMode(dc_, TRANSPARENT);
-  SetStretchBltMode(dc_, COLORONCOLOR);
-  if (fill) {
-    BITMAP info{};
-    if (GetObjectW(bitmap, sizeof(info), &info)) {
-      RECT all{0, 0, info.bmWidth, info.bmHeight};
-      FillRect(dc_, &all, fill);
-    }
+CMemDCScope::CMemDCScope(HBITMAP bitmap, HBRUSH fill) : mem_(nullptr, bitmap) {
+  if (!mem_.dc()) return;
+  old_font_ = GetCurrentObject(mem_.dc(), OBJ_FONT);
+  SetBkMode(mem_.dc(), TRANSPARENT);
+  SetStretchBltMode(mem_.dc(), COLORONCOLOR);
+  if (fill && mem_.width() > 0) {
+    RECT all{0, 0, mem_.width(), mem_.height()};
+    FillRect(mem_.dc(), &all, fill);
   }
 }
 
 CMemDCScope::~CMemDCScope() {
-  if (!dc_) return;
-  SelectObject(dc_, old_font_);
-  SelectObject(dc_, old_bitmap_);
-  DeleteDC(dc_);
+  // The font goes back here; the bitmap and the DC with mem_.
+  if (mem_.dc() && old_font_) SelectObject(mem_.dc(), old_font_);
 }
 
-void ComposeToBitmap(const FCObjImage& image, HBRUSH background, HBITMAP& bitmap) {
-  if (bitmap) DeleteObject(bitmap);
-  bitmap = nullptr;
-  HDC screen = GetDC(nullptr);
-  bitmap = CreateCompatibleBitmap(screen, image.Width(), image.Height());
-  ReleaseDC(nullptr, screen);
-  if (!bitmap) return;
-  CMemDCScope scope(bitmap, background);
+basic_lib::ScopedBitmap ComposeToBitmap(const FCObjImage& image, HBRUSH background) {
+  if (!image.IsValid()) return {};
+  basic_lib::ScopedBitmap bitmap;
+  {
+    const basic_lib::ScopedWindowDc screen(nullptr);
+    bitmap.reset(CreateCompatibleBitmap(screen.get(), image.Width(), image.Height()));
+  }
+  if (!bitmap) return {};
+  CMemDCScope scope(bitmap.get(), background);
   image.Draw(scope.dc(), 0, 0, image.Width(), image.Height());
+  return bitmap;
 }
 
 }  // namespace image

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "basic_lib/gdi_draw.h"
 #include "basic_lib/gdiplus.h"
+#include "basic_lib/scoped_handle.h"
 #include "image/bgra_buffer.h"
 
 namespace image {
@@ -47,8 +49,10 @@ class FCObjImage : public FCObjGraph {
   [[nodiscard]] bool IsValid() const { return pixels_ != nullptr; }
   [[nodiscard]] std::uint8_t* RowPointer(int y) const { return rows_[static_cast<size_t>(y)]; }
   [[nodiscard]] std::uint8_t* Pixels() const { return pixels_; }
-  [[nodiscard]] HBITMAP Bitmap() const { return dib_; }
-  [[nodiscard]] static int StrideFor(int width, int bpp) { return ((bpp * width + 31) / 32) * 4; }
+  [[nodiscard]] HBITMAP Bitmap() const { return dib_.get(); }
+  [[nodiscard]] static int StrideFor(int width, int bpp) {
+    return static_cast<int>((static_cast<long long>(bpp) * width + 31) / 32 * 4);  // no overflow on the way
+  }
 
   // Alpha-blends (32 bpp) or stretch-copies (8, 24 bpp) into the destination rectangle.
   void Draw(HDC dc, int left, int top, int right, int bottom, const RECT* source = nullptr) const;
@@ -66,7 +70,7 @@ class FCObjImage : public FCObjGraph {
   int signed_height_ = 0;
   std::uint8_t* pixels_ = nullptr;
   std::unique_ptr<std::uint8_t*[]> rows_;
-  HBITMAP dib_ = nullptr;
+  basic_lib::ScopedBitmap dib_;
 };
 
 // A memory DC compatible with the screen with a bitmap selected; puts the old bitmap and font back.
@@ -76,15 +80,15 @@ class CMemDCScope {
   CMemDCScope(const CMemDCScope&) = delete;
   CMemDCScope& operator=(const CMemDCScope&) = delete;
   ~CMemDCScope();
-  [[nodiscard]] HDC dc() const { return dc_; }
+  [[nodiscard]] HDC dc() const { return mem_.dc(); }
 
  private:
-  HDC dc_ = nullptr;
-  HGDIOBJ old_bitmap_ = nullptr;
+  basic_lib::BitmapDc mem_;
   HGDIOBJ old_font_ = nullptr;
 };
 
-// Replaces bitmap with a screen-compatible bitmap of the image's size: the brush, then the image over it.
-void ComposeToBitmap(const FCObjImage& image, HBRUSH background, HBITMAP& bitmap);
+// A new screen-compatible bitmap of the image's size: the brush, then the image over it. Empty when the
+// image is empty or no bitmap could be made.
+[[nodiscard]] basic_lib::ScopedBitmap ComposeToBitmap(const FCObjImage& image, HBRUSH background);
 
 }  // namespace image

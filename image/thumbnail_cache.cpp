@@ -84,13 +84,14 @@ std::shared_ptr<const BgraBuffer> Extract(const std::wstring& path, int size) {
 // What the shell's fast extraction gives: the thumbnail a JPEG carries in its EXIF block, upright, and
 // nothing for any other file. Never a decode of the picture itself.
 std::shared_ptr<const BgraBuffer> FastExtract(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  basic_lib::ScopedFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, 0, nullptr));
+  if (!file) return nullptr;
   std::vector<std::uint8_t> head(70000);  // an APP1 segment is at most 64 KB, after SOI and perhaps APP0
   DWORD got = 0;
-  const BOOL read = ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &got, nullptr);
-  CloseHandle(file);
+  const BOOL read = ReadFile(file.get(), head.data(), static_cast<DWORD>(head.size()), &got, nullptr);
+  file.reset();
   if (!read) return nullptr;
   head.resize(got);
   const auto tiff = FindJpegExif(head);
@@ -179,15 +180,15 @@ CShellThumbnailRequest RequestShellThumbnail(const std::wstring& path, int reque
   return request;
 }
 
-bool ThumbnailToSize(const CShellThumbnailRequest& request, int width, int height, HBITMAP& bitmap,
-                     const std::vector<std::uint8_t>* colour_context, HBRUSH background) {
-  if (!request.bitmap || width <= 0 || height <= 0) return false;
+basic_lib::ScopedBitmap ThumbnailToSize(const CShellThumbnailRequest& request, int width, int height,
+                                        const std::vector<std::uint8_t>* colour_context, HBRUSH background) {
+  if (!request.bitmap || width <= 0 || height <= 0) return {};
   // The thumbnail is upright already, as the shell's are on Windows 8 and later.
   BgraBuffer sized;
-  if (!Resample(*request.bitmap, width, height, ResampleFilter::kLinear, sized)) return false;
+  if (!Resample(*request.bitmap, width, height, ResampleFilter::kLinear, sized)) return {};
   if (colour_context && !colour_context->empty())
     (void)TransformColours(*colour_context, ColourDirection::kFromSrgb, sized);
-  return ComposePixels(sized, background, bitmap);
+  return ComposePixels(sized, background);
 }
 
 }  // namespace image

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "basic_lib/scoped_handle.h"
 #include "image/bgra_buffer.h"
 #include "basic_lib/singleton.h"
 
@@ -30,9 +31,11 @@ struct CShellThumbnailRequest {
 [[nodiscard]] CShellThumbnailRequest RequestShellThumbnail(const std::wstring& path, int requested_size, int mode);
 
 // The thumbnail scaled to width x height, colour-managed back to the embedded profile when one is given
-// (the thumbnail is in sRGB), premultiplied and composed over the background into a new screen bitmap.
-bool ThumbnailToSize(const CShellThumbnailRequest& request, int width, int height, HBITMAP& bitmap,
-                     const std::vector<std::uint8_t>* colour_context, HBRUSH background);
+// (the thumbnail is in sRGB), premultiplied and composed over the background into a new screen bitmap;
+// empty without a thumbnail or on failure.
+[[nodiscard]] basic_lib::ScopedBitmap ThumbnailToSize(const CShellThumbnailRequest& request, int width, int height,
+                                                      const std::vector<std::uint8_t>* colour_context,
+                                                      HBRUSH background);
 
 class CThumbnailCache {
  public:

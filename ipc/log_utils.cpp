@@ -56,10 +56,6 @@ std::wstring LogUtilsPrefix(const SYSTEMTIME& t, DWORD pid, DWORD tid, const std
 
 LoggerImpl& LoggerImpl::Get() { return basic_lib::CSingletonT<LoggerImpl>::Instance(); }
 
-LoggerImpl::~LoggerImpl() {
-  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-}
-
 bool LoggerImpl::IsEnabled(int level) const {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   return level >= threshold_;
@@ -117,13 +113,12 @@ void LoggerImpl::HandleCommand(std::wstring_view text) {
 
 void LoggerImpl::Reset() {
   std::lock_guard<std::recursive_mutex> hold(lock_);
-  if (file_ != INVALID_HANDLE_VALUE) {
-    SetFilePointer(file_, 0, nullptr, FILE_BEGIN);
-    SetEndOfFile(file_);
+  if (file_) {
+    SetFilePointer(file_.get(), 0, nullptr, FILE_BEGIN);
+    SetEndOfFile(file_.get());
   } else if (!path_.empty()) {
-    HANDLE h = CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, TRUNCATE_EXISTING,
-                           0, nullptr);
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    const basic_lib::ScopedFileHandle truncated(CreateFileW(
+        path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, TRUNCATE_EXISTING, 0, nullptr));
   }
   if (IsEnabled(1)) Marker(L"-------log reset");
 }
@@ -152,28 +147,28 @@ void LoggerImpl::Append(const std::wstring& text) {
 }
 
 void LoggerImpl::Flush() {
-  if (file_ == INVALID_HANDLE_VALUE) {
-    file_ = CreateFileW(path_.c_str(), FILE_APPEND_DATA | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file_ == INVALID_HANDLE_VALUE) {
+  if (!file_) {
+    file_.reset(CreateFileW(path_.c_str(), FILE_APPEND_DATA | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file_) {
       OutputDebugStringW((L"open " + path_ + L" error. [" + std::to_wstring(GetLastError()) + L"]\r\n").c_str());
       queue_.clear();
       return;
     }
   }
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, MutexNameFor(path_).c_str());
-  if (mutex) WaitForSingleObject(mutex, 5000);
+  basic_lib::ScopedKernelHandle mutex(CreateMutexW(nullptr, FALSE, MutexNameFor(path_).c_str()));
+  if (mutex) WaitForSingleObject(mutex.get(), 5000);
   for (const std::string& line : queue_) {
-    SetFilePointer(file_, 0, nullptr, FILE_END);  // other processes append too
+    SetFilePointer(file_.get(), 0, nullptr, FILE_END);  // other processes append too
     DWORD written = 0;
-    WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    WriteFile(file_.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   }
   queue_.clear();
   LARGE_INTEGER size{};
-  GetFileSizeEx(file_, &size);
+  GetFileSizeEx(file_.get(), &size);
   if (mutex) {
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
+    ReleaseMutex(mutex.get());
+    mutex.reset();
   }
   if (static_cast<std::uint64_t>(size.QuadPart) <= size_limit_ || handling_full_) return;
   // The marker lines below pass through here again; they must not start this again.
@@ -187,8 +182,8 @@ void LoggerImpl::Flush() {
     threshold_ = 3;
     return;
   }
-  SetFilePointer(file_, 0, nullptr, FILE_BEGIN);
-  if (SetEndOfFile(file_)) {
+  SetFilePointer(file_.get(), 0, nullptr, FILE_BEGIN);
+  if (SetEndOfFile(file_.get())) {
     Append(L"-------log full reset");
   } else {
     const DWORD error = GetLastError();

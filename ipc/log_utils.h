@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "basic_lib/scoped_handle.h"
+
 namespace ipc {
 
 class LoggerImpl {
@@ -20,7 +22,7 @@ class LoggerImpl {
   LoggerImpl() = default;  // tests make their own
   LoggerImpl(const LoggerImpl&) = delete;
   LoggerImpl& operator=(const LoggerImpl&) = delete;
-  ~LoggerImpl();
+  ~LoggerImpl() = default;
 
   [[nodiscard]] bool IsEnabled(int level) const;
   void Initialise(const std::wstring& path, const std::wstring& tag, bool verbose, bool stop_when_full,
@@ -51,7 +53,7 @@ class LoggerImpl {
   std::wstring tag_;
   std::uint64_t size_limit_ = 0x6400000;
   std::vector<std::string> queue_;
-  HANDLE file_ = INVALID_HANDLE_VALUE;
+  basic_lib::ScopedFileHandle file_;
 };
 
 // The prefix of a line: "MM-DD hh:mm:ss.mmm [pid][tid]" and "[tag]" when there is one.

@@ -5,6 +5,8 @@
 // (WM_APP_DEFAULT_VIEWER_CHECKED), which stores it and asks for the prompt.
 #include <windows.h>
 
+#include "basic_lib/scoped_handle.h"
+
 namespace main_view {
 
 class CStartDefaultViewerCheck {
@@ -17,11 +19,11 @@ class CStartDefaultViewerCheck {
 
   // Takes the association mutex without waiting and, when it is had, starts the worker.
   void Start(HWND main_window);
-  [[nodiscard]] HANDLE thread() const { return thread_; }
+  [[nodiscard]] HANDLE thread() const { return thread_.get(); }
 
  private:
   static unsigned __stdcall Worker(void* main_window);
-  HANDLE thread_ = nullptr;
+  basic_lib::ScopedKernelHandle thread_;
 };
 
 }  // namespace main_view

@@ -5,6 +5,7 @@
 
 #include "app/app_config.h"
 #include "app/language.h"
+#include "basic_lib/mouse_capture.h"
 #include "folder/current_folder_image.h"
 #include "image/current_picture.h"
 #include "main_view/main_messages.h"
@@ -258,27 +259,16 @@ LRESULT WndMainImageView::OnLButtonDblClk(int x, int y) {
 
 void WndMainImageView::DragToPan(int x, int y) {
   HWND self = hwnd();
-  SetCapture(self);
   int last_x = x, last_y = y;
-  MSG msg;
-  BOOL got;
-  while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
-    if (GetCapture() != self || !renderer_) {
-      InvalidateRect(self, nullptr, FALSE);
-      return;
-    }
-    if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
-      const int mx = GET_X_LPARAM(msg.lParam), my = GET_Y_LPARAM(msg.lParam);
-      renderer_->Pan(mx - last_x, my - last_y);
-      Repaint();
-      last_x = mx, last_y = my;
-      if (msg.message == WM_LBUTTONUP) break;
-      continue;
-    }
-    DispatchMessageW(&msg);
-  }
-  if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
-  ReleaseCapture();
+  basic_lib::RunMouseCapture(self, [&](const MSG& msg) {
+    if (!renderer_) return basic_lib::CaptureStep::kEnd;
+    if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) return basic_lib::CaptureStep::kDispatch;
+    const int mx = GET_X_LPARAM(msg.lParam), my = GET_Y_LPARAM(msg.lParam);
+    renderer_->Pan(mx - last_x, my - last_y);
+    Repaint();
+    last_x = mx, last_y = my;
+    return basic_lib::CaptureStep::kHandled;
+  });
   InvalidateRect(self, nullptr, FALSE);
 }
 

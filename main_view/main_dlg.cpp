@@ -13,6 +13,7 @@
 #include "app/process_control.h"
 #include "app/start_source.h"
 #include "app/stat_client.h"
+#include "basic_lib/scoped_handle.h"
 #include "basic_lib/text_convert.h"
 #include "image/current_picture.h"
 #include "image/format_table.h"
@@ -272,6 +273,7 @@ LRESULT CTormaveDlg::OnCtlColorStatic(HDC dc, HWND control) {
   if (GetDlgCtrlID(control) == view_render::kCaptionControlId) {
     SetTextColor(dc, kTitleColour);
     const bool has_title = !services_.title().GetFileName().empty();  // the title is empty without one
+    // Left selected: the control draws with it after this returns (no owner puts it back).
     SelectObject(dc, has_title ? font_normal_.get() : font_bold_.get());
   }
   return reinterpret_cast<LRESULT>(brush_.get());
@@ -381,10 +383,11 @@ void CTormaveDlg::OnClose() {
 }
 
 void CTormaveDlg::CompletelyExit() {
-  // Copies closing together take turns; the handle stays open until the process ends, and with it the
-  // ownership, so the next copy sees this one's window gone.
-  HANDLE exit_mutex = CreateMutexW(nullptr, FALSE, app::kMainExitMutex);
-  if (exit_mutex) WaitForSingleObject(exit_mutex, 10000);
+  // Copies closing together take turns; the handle (a static owner) stays open until the process ends, and
+  // with it the ownership, so the next copy sees this one's window gone.
+  static basic_lib::ScopedKernelHandle exit_mutex;
+  if (!exit_mutex) exit_mutex.reset(CreateMutexW(nullptr, FALSE, app::kMainExitMutex));
+  if (exit_mutex) WaitForSingleObject(exit_mutex.get(), 10000);
   bool other_copy = false;
   EnumWindows(FindOtherMainWindow, reinterpret_cast<LPARAM>(&other_copy));
   if (other_copy) return;
@@ -450,7 +453,8 @@ void CTormaveDlg::OnSize() {
   POINT origin{0, 0};
   ClientToScreen(hwnd(), &origin);
   const int left = origin.x - window.left - 1, top = origin.y - window.top;
-  SetWindowRgn(hwnd(), CreateRectRgn(left, top, left + client.right + 3, top + client.bottom + 2), TRUE);
+  basic_lib::ScopedRegion region(CreateRectRgn(left, top, left + client.right + 3, top + client.bottom + 2));
+  if (region && SetWindowRgn(hwnd(), region.get(), TRUE)) (void)region.release();  // the system's now
 
   const MainLayout layout = CurrentLayout();
   Place(close_button_.hwnd(), layout.close);
@@ -477,7 +481,8 @@ void CTormaveDlg::OnPaint() {
 void CTormaveDlg::OnNcPaint() {
   // The region keeps a pixel of frame left of the client area and two right of and below it; they are
   // painted as the canvas so the window has no light edge.
-  HDC dc = GetWindowDC(hwnd());
+  const basic_lib::ScopedWindowDc window_dc = basic_lib::ScopedWindowDc::WholeWindow(hwnd());
+  const HDC dc = window_dc.get();
   if (!dc) return;
   RECT window{}, client{};
   GetWindowRect(hwnd(), &window);
@@ -488,7 +493,6 @@ void CTormaveDlg::OnNcPaint() {
   ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
   RECT all{0, 0, window.right - window.left, window.bottom - window.top};
   FillRect(dc, &all, brush_.get());
-  ReleaseDC(hwnd(), dc);
 }
 
 void CTormaveDlg::OnGetMinMaxInfo(MINMAXINFO* info) {

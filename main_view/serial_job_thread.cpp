@@ -15,13 +15,13 @@ void SerialJobThread::PostJob(std::function<void()> job) {
   auto* start = new Start{state_};
   unsigned id = 0;
   // Suspended, so the handle and id are recorded before the thread looks for them.
-  state_->thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ThreadMain, start, CREATE_SUSPENDED, &id));
+  state_->thread.reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ThreadMain, start, CREATE_SUSPENDED, &id)));
   if (!state_->thread) {
     delete start;
     return;
   }
   state_->thread_id = id;
-  ResumeThread(state_->thread);
+  ResumeThread(state_->thread.get());
 }
 
 unsigned __stdcall SerialJobThread::ThreadMain(void* param) {
@@ -33,8 +33,7 @@ unsigned __stdcall SerialJobThread::ThreadMain(void* param) {
       std::lock_guard guard(s.lock);
       if (s.thread_id != GetCurrentThreadId()) return 0;  // forgotten by a stop that timed out
       if (s.jobs.empty()) {
-        CloseHandle(s.thread);
-        s.thread = nullptr;
+        s.thread.reset();
         s.thread_id = 0;
         return 0;
       }
@@ -46,20 +45,21 @@ unsigned __stdcall SerialJobThread::ThreadMain(void* param) {
 }
 
 bool SerialJobThread::StopJobs(DWORD timeout_ms) {
-  HANDLE wait = nullptr;
+  basic_lib::ScopedKernelHandle wait;
   {
     std::lock_guard guard(state_->lock);
     std::deque<std::function<void()>>().swap(state_->jobs);
     if (!state_->thread || state_->thread_id == GetCurrentThreadId()) return true;
-    if (!DuplicateHandle(GetCurrentProcess(), state_->thread, GetCurrentProcess(), &wait, SYNCHRONIZE, FALSE, 0))
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), state_->thread.get(), GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0))
       return false;
+    wait.reset(copy);
   }
-  const bool ended = WaitForSingleObject(wait, timeout_ms) == WAIT_OBJECT_0;
-  CloseHandle(wait);
+  const bool ended = WaitForSingleObject(wait.get(), timeout_ms) == WAIT_OBJECT_0;
+  wait.reset();
   if (!ended) {
     std::lock_guard guard(state_->lock);
-    if (state_->thread) CloseHandle(state_->thread);
-    state_->thread = nullptr;
+    state_->thread.reset();
     state_->thread_id = 0;
   }
   return ended;
@@ -67,7 +67,7 @@ bool SerialJobThread::StopJobs(DWORD timeout_ms) {
 
 bool SerialJobThread::running() const {
   std::lock_guard guard(state_->lock);
-  return state_->thread != nullptr;
+  return state_->thread.valid();
 }
 
 }  // namespace main_view

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include "basic_lib/scoped_handle.h"
+
 namespace main_view {
 
 class SerialJobThread {
@@ -27,7 +29,7 @@ class SerialJobThread {
   // Shared with the thread, so a forgotten thread never touches a destroyed object.
   struct State {
     std::mutex lock;
-    HANDLE thread = nullptr;
+    basic_lib::ScopedKernelHandle thread;
     DWORD thread_id = 0;
     std::deque<std::function<void()>> jobs;
   };

@@ -73,9 +73,8 @@ CLoadErrorItem::CLoadErrorItem(std::wstring name, std::wstring error) : name_(st
   state &= ~widget_window::kItemEnabled;
   LOGFONTW lf{};
   GetObjectW(widget_window::DefaultWidgetFont(), sizeof(lf), &lf);
-  HDC screen = GetDC(nullptr);
-  lf.lfHeight = -MulDiv(120, GetDeviceCaps(screen, LOGPIXELSY), 720);  // 12 points
-  ReleaseDC(nullptr, screen);
+  const basic_lib::ScopedWindowDc screen(nullptr);
+  lf.lfHeight = -MulDiv(120, GetDeviceCaps(screen.get(), LOGPIXELSY), 720);  // 12 points
   lf.lfQuality = CLEARTYPE_QUALITY;
   font_.reset(CreateFontIndirectW(&lf));
 }

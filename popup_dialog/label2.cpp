@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "basic_lib/gdi_draw.h"
 #include "basic_lib/gdiplus.h"
-#include "basic_lib/scoped_handle.h"
 #include "basic_lib/text_case.h"
 #include "ui_toolkit/painter.h"
 #include "ui_toolkit/picture.h"
@@ -78,10 +78,8 @@ bool CLabelUI2::PaintContent(const ui_toolkit::PaintContext& ctx) const {
     DrawText(g, text, *font, Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(w), static_cast<Gdiplus::REAL>(h)), align,
              colour);
   }
-  basic_lib::ScopedMemoryDc mem(CreateCompatibleDC(ctx.dc));
-  basic_lib::ScopedSelectObject select(mem.get(), layer->bitmap());
-  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(ctx.dc, x, y, w, h, mem.get(), 0, 0, w, h, blend);
+  const RECT source{0, 0, w, h};
+  basic_lib::DrawBitmap(ctx.dc, layer->bitmap(), RECT{x, y, x + w, y + h}, &source, basic_lib::BlitMode::kBlend);
   return true;
 }
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "basic_lib/gdi_draw.h"
 #include "basic_lib/gdiplus.h"
-#include "basic_lib/scoped_handle.h"
 #include "basic_lib/window_class.h"
 #include "basic_lib/window_binding.h"
 #include "ui_toolkit/painter.h"
@@ -182,16 +182,15 @@ void CComboDropDown::Paint(HDC target) {
   if (!canvas_ || canvas_->width() != client.right || canvas_->height() != client.bottom)
     canvas_ = CPicture::Create(client.right, client.bottom);
   if (!canvas_) return;
-  basic_lib::ScopedMemoryDc mem(CreateCompatibleDC(target));
-  basic_lib::ScopedSelectObject select(mem.get(), canvas_->bitmap());
+  const basic_lib::BitmapDc mem(target, canvas_->bitmap());
   {
-    Gdiplus::Graphics g(mem.get());
+    Gdiplus::Graphics g(mem.dc());
     Gdiplus::SolidBrush back(Gdiplus::Color(ColourAttribute(*combo_, L"dropbkcolor", kDropBack)));
     g.FillRectangle(&back, 0, 0, client.right, client.bottom);
     Gdiplus::Pen border(Gdiplus::Color(ColourAttribute(*combo_, L"dropbordercolor", kDropBorder)), 1.0f);
     g.DrawRectangle(&border, 0, 0, client.right - 1, client.bottom - 1);
   }
-  const PaintContext ctx{mem.get(), &layout_, source_, {0, 0}, client, false};
+  const PaintContext ctx{mem.dc(), &layout_, source_, {0, 0}, client, false};
   const auto& items = combo_->children();
   for (int row = first_row_; row < std::min(RowCount(), first_row_ + visible_rows_); ++row) {
     CControlUI& item = *items[static_cast<size_t>(row)];
@@ -202,7 +201,7 @@ void CComboDropDown::Paint(HDC target) {
                       : chosen    ? (item.selected_back_colour ? item.selected_back_colour : kSelectedBack)
                                   : 0;
     if (fill) {
-      Gdiplus::Graphics g(mem.get());
+      Gdiplus::Graphics g(mem.dc());
       Gdiplus::SolidBrush brush{Gdiplus::Color(fill)};
       g.FillRectangle(&brush, r.left, r.top, r.width(), r.height());
     }
@@ -215,7 +214,7 @@ void CComboDropDown::Paint(HDC target) {
     item.rect = kept;
     item.text_padding = kept_padding;
   }
-  BitBlt(target, 0, 0, client.right, client.bottom, mem.get(), 0, 0, SRCCOPY);
+  mem.DrawTo(target, client, &client);
 }
 
 }  // namespace ui_toolkit

@@ -1,7 +1,7 @@
 #include "ui_toolkit/painter.h"
 
+#include "basic_lib/gdi_draw.h"
 #include "basic_lib/gdiplus.h"
-#include "basic_lib/scoped_handle.h"
 #include "ui_toolkit/nine_grid.h"
 
 namespace ui_toolkit {
@@ -69,13 +69,12 @@ void PaintImage(const PaintContext& ctx, const ImageSpec& image, const Rect& bou
   if (image.dest) dst = {bounds.left + image.dest->left, bounds.top + image.dest->top,
                          bounds.left + image.dest->right, bounds.top + image.dest->bottom};
   if (dst.empty()) return;
-  basic_lib::ScopedMemoryDc mem(CreateCompatibleDC(ctx.dc));
-  basic_lib::ScopedSelectObject select(mem.get(), picture->bitmap());
-  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  const basic_lib::BitmapDc from(ctx.dc, picture->bitmap());
   const auto part = [&](const Rect& d, const Rect& s) {
     if (d.empty() || s.empty()) return;
-    AlphaBlend(ctx.dc, d.left + ctx.origin.x, d.top + ctx.origin.y, d.width(), d.height(), mem.get(), s.left, s.top,
-               s.width(), s.height(), blend);
+    const RECT source{s.left, s.top, s.right, s.bottom};
+    const RECT dest{d.left + ctx.origin.x, d.top + ctx.origin.y, d.right + ctx.origin.x, d.bottom + ctx.origin.y};
+    from.DrawTo(ctx.dc, dest, &source, basic_lib::BlitMode::kBlend);
   };
   if (!image.corner) {
     part(dst, src);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "basic_lib/gdi_draw.h"
 #include "basic_lib/window_binding.h"
 #include "basic_lib/window_class.h"
 #include "ui_toolkit/painter.h"
@@ -174,13 +175,11 @@ void CWindowUI::Paint(HDC target, const RECT& clip) {
   if (!canvas_ || canvas_->width() != client.right || canvas_->height() != client.bottom)
     canvas_ = CPicture::Create(client.right, client.bottom);
   if (!canvas_) return;
-  basic_lib::ScopedMemoryDc mem(CreateCompatibleDC(target));
-  basic_lib::ScopedSelectObject select(mem.get(), canvas_->bitmap());
-  PaintContext ctx{mem.get(), &layout_, source_, {0, 0}, clip};
+  const basic_lib::BitmapDc mem(target, canvas_->bitmap());
+  PaintContext ctx{mem.dc(), &layout_, source_, {0, 0}, clip};
   PaintWindowBackground(ctx, client.right, client.bottom);
   PaintControl(ctx, *layout_.root);
-  BitBlt(target, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, mem.get(), clip.left, clip.top,
-         SRCCOPY);
+  mem.DrawTo(target, clip, &clip);
 }
 
 bool CWindowUI::IsInteractive(const CControlUI* c) {

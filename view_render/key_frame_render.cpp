@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "basic_lib/dib_info.h"
+#include "basic_lib/gdi_draw.h"
 #include "image/current_picture.h"
 #include "image/enhancement.h"
 #include "image/format_table.h"
@@ -28,30 +29,29 @@ class CAsyncCreateFitView : public basic_lib::CAsyncTask {
       : generation(generation), loader_(std::move(loader)), path_(std::move(path)), target_(target), w_(w), h_(h),
         skip_cache_(skip_cache), preview_(std::move(preview)), background_(background), ignore_icc_(ignore_icc),
         decode_(std::move(decode)) {}
-  ~CAsyncCreateFitView() override {
-    if (bitmap) DeleteObject(bitmap);
-  }
   void Run() override {
     const int max_side = std::max(w_, h_);
     if (!preview_ && image::IsWritableType(image::ClassifyImagePath(path_))) {
       const std::vector<std::uint8_t>* colour = ignore_icc_ && loader_ ? &loader_->colour_context : nullptr;
       if (!skip_cache_) {
         const auto request = image::RequestShellThumbnail(path_, max_side, 2);
-        if (request.bitmap && image::ThumbnailToSize(request, w_, h_, bitmap, colour, background_)) {
+        if (request.bitmap) bitmap = image::ThumbnailToSize(request, w_, h_, colour, background_);
+        if (bitmap) {
           needs_better = max_side > image::kLargeThumbnail;
           return;
         }
       }
       const auto request = image::RequestShellThumbnail(path_, max_side, 1);
-      if (request.usable() && image::ThumbnailToSize(request, w_, h_, bitmap, colour, background_)) return;
+      if (request.usable()) bitmap = image::ThumbnailToSize(request, w_, h_, colour, background_);
+      if (bitmap) return;
     }
     if (!KeepRunning()) return;
     if (preview_) {
       image::CWICImageLoader from_preview;
       from_preview.source = preview_;
-      decode_(from_preview, w_, h_, false, background_, bitmap);
+      bitmap = decode_(from_preview, w_, h_, false, background_);
     } else if (loader_) {
-      decode_(*loader_, w_, h_, !ignore_icc_, background_, bitmap);
+      bitmap = decode_(*loader_, w_, h_, !ignore_icc_, background_);
     }
     needs_better = false;
   }
@@ -59,7 +59,7 @@ class CAsyncCreateFitView : public basic_lib::CAsyncTask {
     if (IsWindow(target_)) SendMessageW(target_, WM_APP_FIT_FRAME_READY, reinterpret_cast<WPARAM>(this), 0);
   }
   const unsigned generation;  // of the current picture it works for
-  HBITMAP bitmap = nullptr;  // taken over by the pre-renderer
+  basic_lib::ScopedBitmap bitmap;  // taken over by the pre-renderer
   bool needs_better = false;
 
  private:
@@ -168,20 +168,18 @@ CPreRenderKeyFrame::CPreRenderKeyFrame(CViewRenderer& renderer, HWND view_window
 
 CPreRenderKeyFrame::~CPreRenderKeyFrame() {
   DestroyMessageWindow();  // later completions find nobody to deliver to
-  if (fit_bitmap_) DeleteObject(fit_bitmap_);
 }
 
 bool CPreRenderKeyFrame::has_zoom_frame(char which) const {
   return which == 'A' ? a_ != nullptr : which == 'B' ? b_ != nullptr : f_ != nullptr;
 }
 
-HBITMAP CPreRenderKeyFrame::GetFrameBitmap(int index) { return index == 0 || fit_ready_ ? fit_bitmap_ : nullptr; }
+HBITMAP CPreRenderKeyFrame::GetFrameBitmap(int index) { return index == 0 || fit_ready_ ? fit_bitmap_.get() : nullptr; }
 
-void CPreRenderKeyFrame::SetFitBitmap(HBITMAP bitmap) {
+void CPreRenderKeyFrame::SetFitBitmap(basic_lib::ScopedBitmap bitmap) {
   if (!bitmap) return;
   if (!fit_bitmap_ && view_ && IsWindow(view_)) PostMessageW(view_, WM_APP_FIRST_FRAME_READY, generation_, 0);
-  if (fit_bitmap_) DeleteObject(fit_bitmap_);
-  fit_bitmap_ = bitmap;
+  fit_bitmap_ = std::move(bitmap);
   // The render target's copy is made again from the new bitmap when it is next drawn.
   fit_frame_.d2d.Reset();
   fit_frame_.image.Destroy();
@@ -190,9 +188,10 @@ void CPreRenderKeyFrame::SetFitBitmap(HBITMAP bitmap) {
 CZoomKeyFrame* CPreRenderKeyFrame::FitFrame() {
   if (!fit_frame_.image.IsValid() && fit_bitmap_) {
     BITMAP info{};
-    const int h = GetObjectW(fit_bitmap_, sizeof(info), &info) ? std::abs(info.bmHeight) : 0;
+    const int h = GetObjectW(fit_bitmap_.get(), sizeof(info), &info) ? std::abs(info.bmHeight) : 0;
     if (h && fit_frame_.image.Create(info.bmWidth, -h, 32) &&
-        !basic_lib::ReadOpaqueRows(fit_bitmap_, info.bmWidth, h, reinterpret_cast<std::uint32_t*>(fit_frame_.image.Pixels())))
+        !basic_lib::ReadOpaqueRows(fit_bitmap_.get(), info.bmWidth, h,
+                                   reinterpret_cast<std::uint32_t*>(fit_frame_.image.Pixels())))
       fit_frame_.image.Destroy();
   }
   return &fit_frame_;
@@ -218,29 +217,27 @@ void CPreRenderKeyFrame::StartFit() {
   const auto [pw, ph] = image::GetOrientedSize(loader.get());
   CSystemCache& cache = cache_;
   if (loader && IsSmallPicture(pw, ph)) {
-    HBITMAP bitmap = nullptr;
+    basic_lib::ScopedBitmap bitmap;
     // The same boundary as a task's: a decode that throws is a decode that failed.
-    bool decoded = false;
     try {
-      decoded = settings_.fit_decoder(*loader, fit_w_, fit_h_, !settings_.ignore_embedded_icc, settings_.background,
-                                      bitmap);
+      bitmap = settings_.fit_decoder(*loader, fit_w_, fit_h_, !settings_.ignore_embedded_icc, settings_.background);
     } catch (...) {
-      decoded = false;
+      bitmap.reset();
     }
-    if (decoded) SetFitBitmap(bitmap);
+    if (bitmap) SetFitBitmap(std::move(bitmap));
     else FitFailed();
     fit_ready_ = true;
     cache.Start();
     return;
   }
-  HBITMAP bitmap = nullptr;
-  if (cache.LookupFit(fit_w_, fit_h_, bitmap)) {
-    SetFitBitmap(bitmap);
+  FitLookup found = cache.LookupFit(fit_w_, fit_h_);
+  if (found.final) {
+    SetFitBitmap(std::move(found.bitmap));
     fit_ready_ = true;
     cache.Start();
     return;
   }
-  if (bitmap) SetFitBitmap(bitmap);  // a provisional frame
+  SetFitBitmap(std::move(found.bitmap));  // a provisional frame, when there is one
   if (cache.FindRunningPreload(hwnd())) return;
   QueueFitView(false);
 }
@@ -252,7 +249,7 @@ LRESULT CPreRenderKeyFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       auto* task = reinterpret_cast<CAsyncCreateFitView*>(wp);
       // Work for another picture, or for this one before it was opened again, never reaches the screen.
       if (task->generation != generation_ || !Current()) return 1;
-      SetFitBitmap(std::exchange(task->bitmap, nullptr));
+      SetFitBitmap(std::move(task->bitmap));
       if (!fit_bitmap_ && (task->failed() || !task->needs_better)) {
         FitFailed();
         cache.Start();
@@ -270,12 +267,11 @@ LRESULT CPreRenderKeyFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_APP_PRELOAD_DONE: {
       if (!Current()) return 1;
-      HBITMAP bitmap = nullptr;
-      if (cache.LookupFit(fit_w_, fit_h_, bitmap)) {
-        SetFitBitmap(bitmap);
+      FitLookup found = cache.LookupFit(fit_w_, fit_h_);
+      SetFitBitmap(std::move(found.bitmap));
+      if (found.final) {
         fit_ready_ = true;
       } else {
-        if (bitmap) SetFitBitmap(bitmap);
         QueueFitView(true);
       }
       cache.Start();
@@ -312,16 +308,7 @@ void CPreRenderKeyFrame::RequestZoomContext() {
 }
 
 void CPreRenderKeyFrame::DrawFit(HDC dc, int left, int top, int right, int bottom) {
-  if (!fit_bitmap_) return;
-  BITMAP info{};
-  GetObjectW(fit_bitmap_, sizeof(info), &info);
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, fit_bitmap_);
-  const int previous = SetStretchBltMode(dc, COLORONCOLOR);
-  StretchBlt(dc, left, top, right - left, bottom - top, mem, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-  SetStretchBltMode(dc, previous);
-  SelectObject(mem, old);
-  DeleteDC(mem);
+  if (fit_bitmap_) basic_lib::DrawBitmap(dc, fit_bitmap_.get(), RECT{left, top, right, bottom});
 }
 
 bool CPreRenderKeyFrame::DrawWithTarget(HDC dc, const std::string& order, int left, int top, int right, int bottom) {
@@ -333,19 +320,18 @@ bool CPreRenderKeyFrame::DrawWithTarget(HDC dc, const std::string& order, int le
   // A DC render target ignores the DC's clip region; the region's rectangles (the strips a pan
   // uncovered) become clips of its own.
   std::vector<RECT> clips;
-  HRGN region = CreateRectRgn(0, 0, 0, 0);
-  if (GetClipRgn(dc, region) == 1) {
-    const DWORD size = GetRegionData(region, 0, nullptr);
+  const basic_lib::ScopedRegion region(CreateRectRgn(0, 0, 0, 0));
+  if (GetClipRgn(dc, region.get()) == 1) {
+    const DWORD size = GetRegionData(region.get(), 0, nullptr);
     std::vector<BYTE> data(size);
     auto* rgn = reinterpret_cast<RGNDATA*>(data.data());
-    if (size && GetRegionData(region, size, rgn)) {
+    if (size && GetRegionData(region.get(), size, rgn)) {
       const auto* rects = reinterpret_cast<const RECT*>(rgn->Buffer);
       clips.assign(rects, rects + rgn->rdh.nCount);
     }
   } else {
     clips.push_back(whole);
   }
-  DeleteObject(region);
   target_->BeginDraw();
   target_->SetTransform(D2D1::Matrix3x2F::Identity());
   for (const RECT& clip : clips) {

@@ -22,6 +22,7 @@
 #include "image/current_picture.h"
 #include "image/obj_image.h"
 #include "basic_lib/message_window.h"
+#include "basic_lib/scoped_handle.h"
 #include "view_render/view_renderer.h"
 
 namespace view_render {
@@ -35,8 +36,8 @@ inline constexpr UINT WM_APP_FRAME_FAILED = 0x8207;
 class CSystemCache;
 
 // Makes a picture's fit frame: image::DecodeToSize unless a test hands in another. Runs on workers too.
-using FitDecoder = std::function<bool(const image::CWICImageLoader& loader, int width, int height, bool colour_manage,
-                                      HBRUSH background, HBITMAP& bitmap)>;
+using FitDecoder = std::function<basic_lib::ScopedBitmap(const image::CWICImageLoader& loader, int width, int height,
+                                                         bool colour_manage, HBRUSH background)>;
 
 struct CZoomKeyFrame {
   float ratio = 1.0f;
@@ -73,7 +74,7 @@ class CPreRenderKeyFrame : public CPreRender, public basic_lib::FCMessageWindow 
 
  private:
   void StartFit();
-  void SetFitBitmap(HBITMAP bitmap);
+  void SetFitBitmap(basic_lib::ScopedBitmap bitmap);
   // No fit frame can be had: the view shows the load error.
   void FitFailed();
   [[nodiscard]] bool Current() const { return picture_.generation() == generation_; }
@@ -91,7 +92,7 @@ class CPreRenderKeyFrame : public CPreRender, public basic_lib::FCMessageWindow 
   Settings settings_;
   float fit_ratio_;
   int fit_w_, fit_h_;
-  HBITMAP fit_bitmap_ = nullptr;
+  basic_lib::ScopedBitmap fit_bitmap_;
   bool fit_ready_ = false;
   bool zoom_requested_ = false;
   std::shared_ptr<CZoomKeyFrame> a_, b_, f_;

@@ -61,26 +61,30 @@ bool CSystemCache::FindRunningPreload(HWND window) {
   return found;
 }
 
-bool CSystemCache::LookupFit(int width, int height, HBITMAP& bitmap) {
+FitLookup CSystemCache::LookupFit(int width, int height) {
   image::CCurrentPicture& picture = picture_;
   const HBRUSH background = settings_.background ? settings_.background() : nullptr;
+  FitLookup found;
   if (picture.HasPreview()) {
     IWICBitmapSource* preview = picture.GetPreview();
-    if (!preview) return false;
+    if (!preview) return found;
     image::CWICImageLoader loader;
     loader.source = preview;
-    (void)image::DecodeToSize(loader, width, height, false, background, bitmap);
+    found.bitmap = image::DecodeToSize(loader, width, height, false, background);
     UINT w = 0, h = 0;
-    return SUCCEEDED(preview->GetSize(&w, &h)) && static_cast<int>(w) >= width;
+    found.final = SUCCEEDED(preview->GetSize(&w, &h)) && static_cast<int>(w) >= width;
+    return found;
   }
   const std::wstring& path = picture.GetPath();
-  if (!image::IsWritableType(image::ClassifyImagePath(path))) return false;
+  if (!image::IsWritableType(image::ClassifyImagePath(path))) return found;
   const image::CShellThumbnailRequest request = image::RequestShellThumbnail(path, std::max(width, height), 0);
   const auto loader = picture.GetLoader();
   const bool ignore = settings_.ignore_embedded_icc && settings_.ignore_embedded_icc();
   const std::vector<std::uint8_t>* colour = ignore && loader ? &loader->colour_context : nullptr;
-  if (!request.bitmap || !image::ThumbnailToSize(request, width, height, bitmap, colour, background)) return false;
-  return !request.low_quality;
+  if (!request.bitmap) return found;
+  found.bitmap = image::ThumbnailToSize(request, width, height, colour, background);
+  found.final = found.bitmap && !request.low_quality;
+  return found;
 }
 
 void CSystemCache::Start() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "basic_lib/async_task.h"
+#include "basic_lib/scoped_handle.h"
 #include "image/current_picture.h"
 
 namespace view_render {
@@ -31,6 +32,13 @@ class CAsyncCreateSystemCache : public basic_lib::CAsyncTask {
   std::wstring path_;
 };
 
+// What LookupFit found: a frame at the fit size, or none, and whether it is good enough to be the fit
+// frame (final) or only a provisional one until a better comes.
+struct FitLookup {
+  basic_lib::ScopedBitmap bitmap;
+  bool final = false;
+};
+
 class CSystemCache : public basic_lib::CAsyncTaskQueue {
  public:
   struct Settings {
@@ -46,7 +54,7 @@ class CSystemCache : public basic_lib::CAsyncTaskQueue {
   void SetDirection(int direction) { direction_ = direction; }
   // Queues the neighbours' preloads; returns the paths queued, in order.
   std::vector<std::wstring> UpdateNeighbours(const std::wstring& folder, int index, const std::deque<std::wstring>& names);
-  bool LookupFit(int width, int height, HBITMAP& bitmap);
+  [[nodiscard]] FitLookup LookupFit(int width, int height);
   bool FindRunningPreload(HWND window);
   void Start();
   [[nodiscard]] const std::set<std::wstring>& started_names() const { return started_; }

@@ -3,6 +3,8 @@
 #include <cwchar>
 #include <vector>
 
+#include "basic_lib/scoped_handle.h"
+
 namespace view_render {
 
 std::wstring MegapixelText(long long width, long long height, const TitleTexts& t) {
@@ -92,12 +94,13 @@ void CTitleInfo::UpdateTitle() {
   HWND caption = main ? GetDlgItem(main, kCaptionControlId) : nullptr;
   if (!caption) return;
   const std::wstring title = Title();
-  HDC dc = GetDC(caption);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(caption, WM_GETFONT, 0, 0)));
   SIZE extent{};
-  GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &extent);
-  SelectObject(dc, old);
-  ReleaseDC(caption, dc);
+  {
+    const basic_lib::ScopedWindowDc dc(caption);
+    const auto font_handle = reinterpret_cast<HGDIOBJ>(SendMessageW(caption, WM_GETFONT, 0, 0));
+    const basic_lib::ScopedSelectObject font(dc.get(), font_handle);
+    GetTextExtentPoint32W(dc.get(), title.c_str(), static_cast<int>(title.size()), &extent);
+  }
   RECT r{};
   GetClientRect(caption, &r);
   if (extent.cx != 0 && extent.cx != r.right - r.left) SendMessageW(main, WM_APP_TITLE_WIDTH, static_cast<WPARAM>(extent.cx), 29);

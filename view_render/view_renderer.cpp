@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "basic_lib/gdi_draw.h"
+
 namespace view_render {
 
 CViewRenderer::CViewRenderer(HWND view, int picture_width, int picture_height, bool long_picture, int view_width,
@@ -97,17 +99,9 @@ void CViewRenderer::QuickPaint(HDC dc, int width, int height) {
   HBITMAP frame = pre_render_ ? pre_render_->GetFrameBitmap(0) : nullptr;
   if (settings_.zoom_percent) settings_.zoom_percent(temporary.ratio());
   if (!frame) return;
-  BITMAP info{};
-  GetObjectW(frame, sizeof(info), &info);
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, frame);
-  const int previous = SetStretchBltMode(dc, COLORONCOLOR);
   const CViewGeometry& g = temporary.geometry();
   const IntPoint o = g.Origin();
-  StretchBlt(dc, o.x, o.y, g.zoomed_width, g.zoomed_height, mem, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-  SetStretchBltMode(dc, previous);
-  SelectObject(mem, old);
-  DeleteDC(mem);
+  basic_lib::DrawBitmap(dc, frame, RECT{o.x, o.y, o.x + g.zoomed_width, o.y + g.zoomed_height});
 }
 
 }  // namespace view_render

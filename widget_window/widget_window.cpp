@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "basic_lib/gdi_draw.h"
+#include "basic_lib/mouse_capture.h"
 #include "basic_lib/window_binding.h"
 #include "basic_lib/window_class.h"
 
@@ -18,9 +20,8 @@ HFONT MakeDefaultFont() {
   metrics.cbSize = sizeof(metrics);
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
   LOGFONTW lf = metrics.lfMenuFont;
-  HDC screen = GetDC(nullptr);
-  lf.lfHeight = -MulDiv(90, GetDeviceCaps(screen, LOGPIXELSY), 720);  // 9 points
-  ReleaseDC(nullptr, screen);
+  const basic_lib::ScopedWindowDc screen(nullptr);
+  lf.lfHeight = -MulDiv(90, GetDeviceCaps(screen.get(), LOGPIXELSY), 720);  // 9 points
   return CreateFontIndirectW(&lf);
 }
 
@@ -185,27 +186,23 @@ void CWidgetWindow::Paint() {
   const RECT area = ps.rcPaint;
   const int w = area.right - area.left, h = area.bottom - area.top;
   if (w > 0 && h > 0) {
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
-    if (bitmap) {
-      HDC mem = CreateCompatibleDC(dc);
-      HGDIOBJ old_bitmap = SelectObject(mem, bitmap);
-      HGDIOBJ old_font = SelectObject(mem, font_ ? font_ : DefaultWidgetFont());
-      SetViewportOrgEx(mem, -area.left, -area.top, nullptr);
-      DrawBackground(mem, area);
+    const basic_lib::ScopedBitmap bitmap(CreateCompatibleBitmap(dc, w, h));
+    const basic_lib::BitmapDc mem(dc, bitmap.get());
+    if (bitmap && mem) {
+      const basic_lib::ScopedSelectObject font(mem.dc(), font_ ? font_ : DefaultWidgetFont());
+      SetViewportOrgEx(mem.dc(), -area.left, -area.top, nullptr);
+      DrawBackground(mem.dc(), area);
       for (const auto& item : items_) {
         RECT overlap;
         if (!(item->state & kItemVisible) || !IntersectRect(&overlap, &item->rect, &area)) continue;
         POINT previous;
-        OffsetViewportOrgEx(mem, item->rect.left, item->rect.top, &previous);
-        item->Paint(mem);
-        SetViewportOrgEx(mem, previous.x, previous.y, nullptr);
+        OffsetViewportOrgEx(mem.dc(), item->rect.left, item->rect.top, &previous);
+        item->Paint(mem.dc());
+        SetViewportOrgEx(mem.dc(), previous.x, previous.y, nullptr);
       }
-      SetViewportOrgEx(mem, 0, 0, nullptr);
-      BitBlt(dc, area.left, area.top, w, h, mem, 0, 0, SRCCOPY);
-      SelectObject(mem, old_font);
-      SelectObject(mem, old_bitmap);
-      DeleteDC(mem);
-      DeleteObject(bitmap);
+      SetViewportOrgEx(mem.dc(), 0, 0, nullptr);
+      const RECT whole{0, 0, w, h};
+      mem.DrawTo(dc, area, &whole);
     }
   }
   EndPaint(hwnd_, &ps);
@@ -222,32 +219,21 @@ LRESULT CWidgetWindow::OnLButtonDown(int x, int y) {
   UpdateHover(x, y);
   CWidgetItem* item = HitTest(x, y);
   if (const LRESULT r = OnItemMouseDown(item)) return r;
-  SetCapture(hwnd_);
   if (item) item->state |= kItemPressed;
-  bool inside = false;
   int last_x = x, last_y = y;
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (GetCapture() != hwnd_) break;
-    if (msg.message == WM_LBUTTONUP) {
-      last_x = GET_X_LPARAM(msg.lParam), last_y = GET_Y_LPARAM(msg.lParam);
-      ReleaseCapture();
-      inside = true;
-      break;
-    }
-    if (msg.message == WM_MOUSEMOVE) {
-      last_x = GET_X_LPARAM(msg.lParam), last_y = GET_Y_LPARAM(msg.lParam);
-      if (item) {
-        const bool over = HitTest(last_x, last_y) == item;
-        if (over != ((item->state & kItemHover) != 0)) {
-          item->state = over ? (item->state | kItemHover) : (item->state & ~kItemHover);
-          Invalidate(&item->rect);
-        }
+  const basic_lib::CaptureEnd end = basic_lib::RunMouseCapture(hwnd_, [&](const MSG& msg) {
+    if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) return basic_lib::CaptureStep::kDispatch;
+    last_x = GET_X_LPARAM(msg.lParam), last_y = GET_Y_LPARAM(msg.lParam);
+    if (item && msg.message == WM_MOUSEMOVE) {
+      const bool over = HitTest(last_x, last_y) == item;
+      if (over != ((item->state & kItemHover) != 0)) {
+        item->state = over ? (item->state | kItemHover) : (item->state & ~kItemHover);
+        Invalidate(&item->rect);
       }
-      continue;
     }
-    DispatchMessageW(&msg);
-  }
+    return basic_lib::CaptureStep::kHandled;
+  });
+  const bool inside = end == basic_lib::CaptureEnd::kButtonUp;
   OnMouseUp(item, last_x, last_y, inside);
   if (item) item->state &= ~kItemPressed;
   Invalidate(nullptr);

@@ -100,17 +100,15 @@ TEST_F(DecodeTest, SizesFramesAndTheScreenBitmap) {
   ASSERT_TRUE(loader->FullPixels(full));
   EXPECT_EQ(exact.pixels, full.pixels) << "the source's own size is not resampled";
 
-  HBITMAP bitmap = nullptr;
   HBRUSH background = CreateSolidBrush(RGB(39, 39, 39));
-  ASSERT_TRUE(DecodeToSize(*loader, 32, 24, true, background, bitmap));
+  basic_lib::ScopedBitmap bitmap = DecodeToSize(*loader, 32, 24, true, background);
+  ASSERT_TRUE(bitmap);
   BITMAP info{};
-  GetObjectW(bitmap, sizeof(info), &info);
+  GetObjectW(bitmap.get(), sizeof(info), &info);
   EXPECT_EQ(info.bmWidth, 32);
   EXPECT_EQ(info.bmHeight, 24);
-  HBITMAP kept = bitmap;
-  EXPECT_FALSE(DecodeToSize(*loader, 0, 24, true, background, bitmap));
-  EXPECT_EQ(bitmap, kept) << "a failure leaves the handle";
-  DeleteObject(bitmap);
+  EXPECT_FALSE(DecodeToSize(*loader, 0, 24, true, background)) << "no size: no bitmap";
+  EXPECT_EQ(GetObjectType(bitmap.get()), static_cast<DWORD>(OBJ_BITMAP)) << "a failure leaves the earlier bitmap";
   DeleteObject(background);
 
   auto icon = Open(Fixture(L"icon.ico"));

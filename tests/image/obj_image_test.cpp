@@ -173,16 +173,39 @@ TEST(ObjImage, FromWicSourceAndGdiplus) {
   EXPECT_EQ(*reinterpret_cast<std::uint32_t*>(img.RowPointer(0)), 0xFFFF0000u) << "GDI+'s top row is row 0";
   EXPECT_EQ(*reinterpret_cast<std::uint32_t*>(img.RowPointer(2) + 4), 0x80000080u);
 
-  HBITMAP composed = nullptr;
   HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
   FCObjImage transparent;
   ASSERT_TRUE(transparent.Create(3, 3, 32));
   std::memset(transparent.Pixels(), 0, 36);
-  image::ComposeToBitmap(transparent, blue, composed);
-  ASSERT_NE(composed, nullptr);
+  const basic_lib::ScopedBitmap composed = image::ComposeToBitmap(transparent, blue);
+  ASSERT_TRUE(composed);
   HDC screen = GetDC(nullptr);
-  EXPECT_EQ(PixelAt(screen, composed, 2, 2), 0x0000FFu) << "the background shows through";
+  EXPECT_EQ(PixelAt(screen, composed.get(), 2, 2), 0x0000FFu) << "the background shows through";
   ReleaseDC(nullptr, screen);
-  DeleteObject(composed);
   DeleteObject(blue);
+}
+
+TEST(ObjImage, AFailedComposeLeavesTheBitmapItWouldHaveReplaced) {
+  HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+  FCObjImage small;
+  ASSERT_TRUE(small.Create(2, 2, 32));
+  std::memset(small.Pixels(), 0, 16);
+  basic_lib::ScopedBitmap shown = image::ComposeToBitmap(small, green);
+  ASSERT_TRUE(shown);
+  const HBITMAP before = shown.get();
+
+  // A picture whose screen bitmap cannot be made: wider than any bitmap may be (its pixels are never read).
+  std::uint32_t pixel = 0;
+  FCObjImage too_wide;
+  ASSERT_TRUE(too_wide.AttachBuffer(0x8000000, 1, &pixel));
+  if (basic_lib::ScopedBitmap made = image::ComposeToBitmap(too_wide, green)) shown = std::move(made);
+  FCObjImage empty;
+  if (basic_lib::ScopedBitmap made = image::ComposeToBitmap(empty, green)) shown = std::move(made);
+
+  EXPECT_EQ(shown.get(), before) << "nothing replaced it";
+  EXPECT_EQ(GetObjectType(before), static_cast<DWORD>(OBJ_BITMAP)) << "and it was not deleted";
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(PixelAt(screen, shown.get(), 1, 1), 0x00C800u) << "its pixels are still there";
+  ReleaseDC(nullptr, screen);
+  DeleteObject(green);
 }

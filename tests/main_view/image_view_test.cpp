@@ -175,7 +175,7 @@ TEST_F(ImageViewTest, EachKindOfFileShowsItsState) {
 // A fit frame whose making throws (std::bad_alloc for a picture near the pixel limit) leaves the viewer
 // running with the load-error state, whether it was made on a worker or at once.
 TEST_F(ImageViewTest, AFrameTaskThatThrowsShowsTheLoadError) {
-  services_.SetFitDecoder([](const image::CWICImageLoader&, int, int, bool, HBRUSH, HBITMAP&) -> bool {
+  services_.SetFitDecoder([](const image::CWICImageLoader&, int, int, bool, HBRUSH) -> basic_lib::ScopedBitmap {
     throw std::bad_alloc();
   });
   for (const wchar_t* name : {L"size_1281x1281.ppm", L"marked.png"}) {

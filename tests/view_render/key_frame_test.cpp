@@ -162,11 +162,10 @@ TEST_F(KeyFrameTest, AFitFrameOfAnEarlierOpenNeverReachesTheScreen) {
   std::atomic<bool> release{false};
   std::atomic<bool> decoding{false};
   // A decode that waits, so the next open comes while it runs.
-  FitDecoder slow = [&](const image::CWICImageLoader& loader, int w, int h, bool colour, HBRUSH background,
-                        HBITMAP& bitmap) {
+  FitDecoder slow = [&](const image::CWICImageLoader& loader, int w, int h, bool colour, HBRUSH background) {
     decoding = true;
     while (!release) Sleep(1);
-    return image::DecodeToSize(loader, w, h, colour, background, bitmap);
+    return image::DecodeToSize(loader, w, h, colour, background);
   };
   auto renderer = Show(L"size_1281x1281.ppm", 400, 300, slow);
   auto* frames = static_cast<CPreRenderKeyFrame*>(renderer->pre_render());
@@ -188,7 +187,7 @@ TEST_F(KeyFrameTest, AFitFrameOfAnEarlierOpenNeverReachesTheScreen) {
 // A decode that throws (as std::bad_alloc does for a picture near the pixel limit) fails the frame, on a
 // worker and on the UI thread alike: the view hears WM_APP_FRAME_FAILED, the process goes on.
 TEST_F(KeyFrameTest, ADecodeThatThrowsFailsTheFrameAndNothingElse) {
-  FitDecoder throwing = [](const image::CWICImageLoader&, int, int, bool, HBRUSH, HBITMAP&) -> bool {
+  FitDecoder throwing = [](const image::CWICImageLoader&, int, int, bool, HBRUSH) -> basic_lib::ScopedBitmap {
     throw std::bad_alloc();
   };
   for (const wchar_t* fixture : {L"size_1281x1281.ppm", L"marked.png"}) {

@@ -91,23 +91,21 @@ TEST_F(SystemCacheTest, SwitchedOffPreloadsWaitForever) {
 TEST_F(SystemCacheTest, APreloadedNeighbourIsServedWithoutADecode) {
   image::CCurrentPicture& picture = picture_;
   picture.Open(dir_.File(L"n4.jpg"));
-  HBITMAP fit = nullptr;
-  EXPECT_FALSE(cache_.LookupFit(32, 24, fit)) << "not preloaded";
-  if (fit) DeleteObject(fit);
-  fit = nullptr;
+  EXPECT_FALSE(cache_.LookupFit(32, 24).final) << "not preloaded";
 
   cache_.Start();
   cache_.UpdateNeighbours(folder_, 4, names_);
   ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
   const size_t extracted = image::CThumbnailCache::Get().extractions();
   picture.Open(dir_.File(L"n5.jpg"));
-  ASSERT_TRUE(cache_.LookupFit(32, 24, fit));
+  const FitLookup fit = cache_.LookupFit(32, 24);
+  ASSERT_TRUE(fit.final);
+  ASSERT_TRUE(fit.bitmap);
   EXPECT_EQ(image::CThumbnailCache::Get().extractions(), extracted) << "served from the cache";
   BITMAP info{};
-  GetObjectW(fit, sizeof(info), &info);
+  GetObjectW(fit.bitmap.get(), sizeof(info), &info);
   EXPECT_EQ(info.bmWidth, 32);
   EXPECT_EQ(info.bmHeight, 24);
-  DeleteObject(fit);
   EXPECT_FALSE(cache_.FindRunningPreload(nullptr)) << "nothing runs now";
 }
 

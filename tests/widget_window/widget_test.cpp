@@ -121,6 +121,17 @@ TEST_F(WidgetTest, LosingTheCaptureEndsThePressWithoutAClick) {
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
+TEST_F(WidgetTest, AQuitDuringAPressEndsItWithoutAClickAndReachesTheMainLoop) {
+  PostQuitMessage(7);
+  Press(25, {{WM_MOUSEMOVE, 30}});
+  EXPECT_EQ(window_.events, std::vector<std::string>{"down:1"}) << "the quit ends the press without a click";
+  EXPECT_EQ(GetCapture(), nullptr);
+  for (const auto& item : window_.items()) EXPECT_EQ(item->state & kItemPressed, 0u);
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the main loop still gets it";
+  EXPECT_EQ(msg.wParam, 7u);
+}
+
 TEST_F(WidgetTest, DisabledItemsAreNeverHoveredOrHit) {
   CWidgetItem* second = window_.items()[1].get();
   second->state &= ~kItemEnabled;
