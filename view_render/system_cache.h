@@ -30,6 +30,13 @@ class CAsyncCreateSystemCache : public basic_lib::CAsyncTask {
   std::wstring path_;
 };
 
+// Which neighbours are preloaded, from the last move in the folder.
+enum class PreloadDirection {
+  kNone,      // both sides: +1, -1, +2, +3 (a new folder, or no move yet)
+  kForward,   // after "next": +1, +2, +3
+  kBackward,  // after "previous": -1, -2, -3
+};
+
 class CSystemCache : public basic_lib::CAsyncTaskQueue {
  public:
   struct Settings {
@@ -41,8 +48,7 @@ class CSystemCache : public basic_lib::CAsyncTaskQueue {
   CSystemCache() = default;
   void SetSettings(Settings settings) { settings_ = std::move(settings); }
 
-  // 0 none, 1 forward (after "next"), 2 backward (after "previous").
-  void SetDirection(int direction) { direction_ = direction; }
+  void SetDirection(PreloadDirection direction) { direction_ = direction; }
   // Queues the neighbours' preloads; returns the paths queued, in order.
   std::vector<std::wstring> UpdateNeighbours(const std::wstring& folder, int index, const std::deque<std::wstring>& names);
   bool LookupFit(int width, int height, HBITMAP& bitmap);
@@ -56,7 +62,7 @@ class CSystemCache : public basic_lib::CAsyncTaskQueue {
 
  private:
   Settings settings_;
-  int direction_ = 0;
+  PreloadDirection direction_ = PreloadDirection::kNone;
   std::set<std::wstring> started_;
   std::wstring folder_;
   bool started_flag_ = false;
