@@ -107,7 +107,7 @@ void CAppConfig::ReloadWheelKeys() {
   // The favourite flag is read first: it decides what the action becomes.
   ReadFlag(L"show_wheel_favorite", show_wheel_favorite);
   if (std::int64_t v; ReadNumber(kApp, L"mouse_wheel_action", v)) mouse_wheel_action = NormaliseWheelAction(v, 0);
-  if (show_wheel_favorite == 1) mouse_wheel_action = kWheelActionAsk;
+  if (show_wheel_favorite == 1) mouse_wheel_action = WheelAction::kAsk;
 }
 
 int CAppConfig::ReadSnipHotkey() const {
@@ -133,7 +133,7 @@ void CAppConfig::Save() {
   Write(kApp, L"toolbar_dock", toolbar_dock);
   Write(kApp, L"language_id", language_id);
   Write(kApp, L"show_delete_confirm", show_delete_confirm);
-  Write(kApp, L"mouse_wheel_action", mouse_wheel_action);
+  Write(kApp, L"mouse_wheel_action", ProfileNumber(mouse_wheel_action));
   Write(kApp, L"show_wheel_favorite", show_wheel_favorite);
   Write(kApp, L"double_click_action", double_click_action);
   Write(kApp, L"view_folder_loop", view_folder_loop);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/config_rules.h"
 #include "basic_lib/scoped_handle.h"
 #include "basic_lib/singleton.h"
 
@@ -44,7 +45,7 @@ class CAppConfig {
   int toolbar_dock = 1;
   std::wstring language_id;
   int show_delete_confirm = 1;
-  int mouse_wheel_action = 99;
+  WheelAction mouse_wheel_action = WheelAction::kAsk;
   int show_wheel_favorite = 1;
   int double_click_action = 0;
   int view_folder_loop = 0;

@@ -66,10 +66,9 @@ std::wstring FormatCanvasColour(std::uint32_t c) {
   return std::to_wstring(c & 0xFF) + L"," + std::to_wstring((c >> 8) & 0xFF) + L"," + std::to_wstring((c >> 16) & 0xFF);
 }
 
-int NormaliseWheelAction(std::int64_t value, int show_wheel_favorite) {
-  if (show_wheel_favorite == 1) return kWheelActionAsk;
-  if (value == kWheelActionAsk) return kWheelActionAsk;
-  return ToFlag(value);
+WheelAction NormaliseWheelAction(std::int64_t value, int show_wheel_favorite) {
+  if (show_wheel_favorite == 1 || value == ProfileNumber(WheelAction::kAsk)) return WheelAction::kAsk;
+  return ToFlag(value) ? WheelAction::kZoom : WheelAction::kTurnPages;
 }
 
 PlacementRect DefaultStartRect(const PlacementRect& work) {
@@ -112,7 +111,7 @@ StartPlacement DecideStartPlacement(std::wstring_view last_position, const Place
   const std::optional<PlacementRect> parsed = ParsePlacement(last_position);
   if (!parsed) return {};
   const PlacementRect r = FitIntoWorkArea(*parsed, work);
-  if (r.width() < 700 || r.height() < 500) return {};
+  if (r.width() < kMinWindowWidth || r.height() < kMinWindowHeight) return {};
   return {false, r};
 }
 

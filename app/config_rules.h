@@ -19,9 +19,17 @@ namespace app {
 [[nodiscard]] std::optional<std::uint32_t> ParseCanvasColour(std::wstring_view text);  // as a COLORREF
 [[nodiscard]] std::wstring FormatCanvasColour(std::uint32_t colorref);
 
-inline constexpr int kWheelActionAsk = 99;
-// 99 stays 99, any other non-zero value is 1 (zoom), 0 is 0 (turn pages); asking overrides it.
-[[nodiscard]] int NormaliseWheelAction(std::int64_t value, int show_wheel_favorite);
+// What the mouse wheel does over a picture ("mouse_wheel_action"); the numbers are the ones the file holds.
+enum class WheelAction {
+  kTurnPages = 0,
+  kZoom = 1,
+  kAsk = 99,  // not chosen yet: the first turn of the wheel asks
+};
+// The number of the file: 99 is kAsk, 0 kTurnPages, any other value (negative, 2, 98, 100, beyond 32 bits)
+// is kZoom, as a flag would read it; asking (show_wheel_favorite 1) overrides it.
+[[nodiscard]] WheelAction NormaliseWheelAction(std::int64_t value, int show_wheel_favorite);
+// What Save writes for the action: 0, 1 or 99.
+[[nodiscard]] constexpr int ProfileNumber(WheelAction action) { return static_cast<int>(action); }
 
 struct PlacementRect {
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -29,6 +37,11 @@ struct PlacementRect {
   [[nodiscard]] int height() const { return bottom - top; }
   friend bool operator==(const PlacementRect&, const PlacementRect&) = default;
 };
+
+// The main window's smallest size: its tracking limit, and a remembered rectangle smaller than it opens
+// the window maximised.
+inline constexpr int kMinWindowWidth = 700;
+inline constexpr int kMinWindowHeight = 500;
 
 // The work area less a sixth of its width and a tenth of its height on each side.
 [[nodiscard]] PlacementRect DefaultStartRect(const PlacementRect& work);

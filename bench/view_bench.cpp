@@ -63,9 +63,9 @@ int wmain(int argc, wchar_t** argv) {
   renderer.ZoomBy(1, 800, 500);  // the first zoom beyond fit asks for the zoom frames
   double a_ms = -1, b_ms = -1, f_ms = -1;
   PumpUntil([&] {
-    if (a_ms < 0 && frames->has_zoom_frame('A')) a_ms = Ms(t1);
-    if (b_ms < 0 && frames->has_zoom_frame('B')) b_ms = Ms(t1);
-    if (f_ms < 0 && frames->has_zoom_frame('F')) f_ms = Ms(t1);
+    if (a_ms < 0 && frames->has_zoom_frame(KeyFrame::kTwiceFit)) a_ms = Ms(t1);
+    if (b_ms < 0 && frames->has_zoom_frame(KeyFrame::kFourTimesFit)) b_ms = Ms(t1);
+    if (f_ms < 0 && frames->has_zoom_frame(KeyFrame::kActualSize)) f_ms = Ms(t1);
     return f_ms >= 0;
   });
 

@@ -153,17 +153,17 @@ size_t CThumbnailCache::extractions() const {
   return impl_->extractions;
 }
 
-CShellThumbnailRequest RequestShellThumbnail(const std::wstring& path, int requested_size, int mode) {
+CShellThumbnailRequest RequestShellThumbnail(const std::wstring& path, int requested_size, ThumbnailMode mode) {
   CThumbnailCache::Impl& cache = *CThumbnailCache::Get().impl_;
   CShellThumbnailRequest request;
-  const int size = mode == 1 ? requested_size
-                   : mode == 0 && requested_size > kLargeThumbnail ? requested_size
-                                                                    : kLargeThumbnail;
+  const int size = mode == ThumbnailMode::kExtractRequestedSize ? requested_size
+                   : mode == ThumbnailMode::kCachedOnly && requested_size > kLargeThumbnail ? requested_size
+                                                                                            : kLargeThumbnail;
   std::wstring key;
   if (!KeyFor(path, size, key)) return request;
   request.bitmap = cache.Find(key);
   if (request.bitmap) return request;
-  if (mode == 0) {
+  if (mode == ThumbnailMode::kCachedOnly) {
     // Nothing cached: what a fast extraction gives, never good enough for a fit frame.
     request.bitmap = FastExtract(path);
     request.low_quality = request.bitmap != nullptr;

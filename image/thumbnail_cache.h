@@ -25,10 +25,18 @@ struct CShellThumbnailRequest {
   [[nodiscard]] bool usable() const { return bitmap && !low_quality; }
 };
 
-// mode 0: cached only (when nothing is cached, a JPEG's embedded EXIF thumbnail, marked low quality, as
-// the shell's fast extraction gives it);
-// 1: the requested size, extracting when needed; 2: the large size, extracting when needed.
-[[nodiscard]] CShellThumbnailRequest RequestShellThumbnail(const std::wstring& path, int requested_size, int mode);
+// How hard a thumbnail request tries.
+enum class ThumbnailMode {
+  // What the cache holds at the requested size (the large size when that is smaller), never a decode: when
+  // nothing is cached, a JPEG's embedded EXIF thumbnail, marked low quality, as the shell's fast
+  // extraction gives it.
+  kCachedOnly,
+  kExtractRequestedSize,  // the requested size, extracted (and cached) when needed
+  kExtractLargeSize,      // kLargeThumbnail whatever the requested size, extracted (and cached) when needed
+};
+
+[[nodiscard]] CShellThumbnailRequest RequestShellThumbnail(const std::wstring& path, int requested_size,
+                                                           ThumbnailMode mode);
 
 // The thumbnail scaled to width x height, colour-managed back to the embedded profile when one is given
 // (the thumbnail is in sRGB), premultiplied and composed over the background into a new screen bitmap;
@@ -46,7 +54,7 @@ class CThumbnailCache {
   [[nodiscard]] size_t extractions() const;  // how many thumbnails were decoded, for diagnostics
 
  private:
-  friend CShellThumbnailRequest RequestShellThumbnail(const std::wstring&, int, int);
+  friend CShellThumbnailRequest RequestShellThumbnail(const std::wstring&, int, ThumbnailMode);
   friend class basic_lib::CSingletonT<CThumbnailCache>;
   struct Impl;
   CThumbnailCache();

@@ -8,6 +8,7 @@
 #include "basic_lib/mouse_capture.h"
 #include "folder/current_folder_image.h"
 #include "image/current_picture.h"
+#include "main_view/main_layout.h"
 #include "main_view/main_messages.h"
 #include "main_view/view_items.h"
 #include "main_view/view_layout.h"
@@ -37,15 +38,10 @@ HWND WndMainImageView::Create(HWND parent, const RECT& rect) {
 }
 
 RECT WndMainImageView::ViewArea() const {
-  RECT area{};
-  GetClientRect(hwnd(), &area);
+  RECT client{};
+  GetClientRect(hwnd(), &client);
   const app::CAppConfig& config = app::CAppConfig::Get();
-  if (!config.toolbar_dock) {
-    area.left += config.view_margin;
-    area.right -= config.view_margin;
-    area.bottom -= config.view_margin;
-  }
-  return area;
+  return ViewAreaIn(client, config.toolbar_dock != 0, config.view_margin);
 }
 
 HWND WndMainImageView::MainWindow() const { return GetParent(hwnd()); }
@@ -97,7 +93,7 @@ void WndMainImageView::ShowPicture() {
       auto renderer = services_.MakeRenderer(hwnd(), area.right - area.left, area.bottom - area.top);
       if (picture.generation() != generation) return;
       renderer_ = std::move(renderer);
-      if (!renderer_->pre_render() || !renderer_->pre_render()->GetFrameBitmap(0))
+      if (!renderer_->pre_render() || !renderer_->pre_render()->GetFrameBitmap(view_render::FitFrameStage::kFirst))
         AddItem(std::make_unique<CLoadingGifItem>(hwnd()));
     }
     services_.folder_list().Update(hwnd(), path);
@@ -129,10 +125,11 @@ void WndMainImageView::ScrollPage(int command) {
   InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
-void WndMainImageView::ZoomStep(int in) {
+void WndMainImageView::ZoomStep(ZoomDirection direction) {
   if (!renderer_) return;
   const RECT area = ViewArea();
-  renderer_->ZoomBy(in ? 1 : -1, (area.right - area.left) / 2, (area.bottom - area.top) / 2);
+  renderer_->ZoomBy(direction == ZoomDirection::kIn ? 1 : -1, (area.right - area.left) / 2,
+                    (area.bottom - area.top) / 2);
   Repaint();
 }
 
@@ -142,13 +139,16 @@ void WndMainImageView::ToggleFitActual() {
   Repaint();
 }
 
-void WndMainImageView::SetRotator(std::function<void(int direction)> rotator) { rotator_ = std::move(rotator); }
+void WndMainImageView::SetRotator(std::function<void(RotateDirection direction)> rotator) {
+  rotator_ = std::move(rotator);
+}
 
-void WndMainImageView::Rotate(int direction) {
+void WndMainImageView::Rotate(RotateDirection direction) {
   image::CCurrentPicture& picture = services_.picture();
   if (!renderer_ || !rotator_ || picture.IsAnimated()) return;
   // The fit frame already on screen becomes the rotated picture's first frame, until the file catches up.
-  if (renderer_->pre_render()) picture.SetPreview(renderer_->pre_render()->GetFrameBitmap(1));
+  if (renderer_->pre_render())
+    picture.SetPreview(renderer_->pre_render()->GetFrameBitmap(view_render::FitFrameStage::kFinished));
   renderer_.reset();
   rotator_(direction);
   ShowPicture();
@@ -199,9 +199,16 @@ void WndMainImageView::OnFolderListChanged() {
 void WndMainImageView::OnMouseWheel(WPARAM wp, LPARAM lp) {
   if (FindItem(kItemOpenButton) || popup_dialog::DlgMouseWheelFavorite2::Current()) return;
   app::CAppConfig& config = app::CAppConfig::Get();
-  if (config.mouse_wheel_action == 99) {
-    config.ReloadWheelKeys();
-    if (config.mouse_wheel_action == 99) popup_dialog::DlgMouseWheelFavorite2::Run(MainWindow());
+  if (config.mouse_wheel_action == app::WheelAction::kAsk) {
+    config.ReloadWheelKeys();  // the file may hold an answer given in another copy of the program
+    if (config.mouse_wheel_action == app::WheelAction::kAsk) {
+      // Without an answer nothing is stored: the wheel turns pages this time and asks again next time.
+      if (const auto answer = popup_dialog::DlgMouseWheelFavorite2::Run(MainWindow())) {
+        if (answer->stop_asking) config.show_wheel_favorite = 0;
+        config.mouse_wheel_action = answer->action;
+        config.Save();
+      }
+    }
   }
   const int delta = GET_WHEEL_DELTA_WPARAM(wp);
   const WheelDecision d = DecideWheel(config.mouse_wheel_action, GET_KEYSTATE_WPARAM(wp), GetKeyState(VK_MENU) < 0, delta);

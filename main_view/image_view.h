@@ -16,6 +16,12 @@ namespace main_view {
 
 inline constexpr UINT kImageViewId = 101;
 
+enum class ZoomDirection { kOut, kIn };
+enum class RotateDirection {
+  kLeft,   // anticlockwise
+  kRight,  // clockwise
+};
+
 class WndMainImageView : public widget_window::CWidgetWindow {
  public:
   explicit WndMainImageView(ViewServices& services) : services_(services) {}
@@ -27,12 +33,12 @@ class WndMainImageView : public widget_window::CWidgetWindow {
   void EndSizing();
   void OnViewSize();
   void ScrollPage(int command);
-  void ZoomStep(int in);
+  // One zoom step about the middle of the view.
+  void ZoomStep(ZoomDirection direction);
   void ToggleFitActual();
-  // direction 0 turns left, 1 right. The rotator turns the current picture itself; without one, or for
-  // an animation, nothing happens.
-  void Rotate(int direction);
-  void SetRotator(std::function<void(int direction)> rotator);
+  // The rotator turns the current picture itself; without one, or for an animation, nothing happens.
+  void Rotate(RotateDirection direction);
+  void SetRotator(std::function<void(RotateDirection direction)> rotator);
   void ShowSavingTip();
   void HideSavingTip();
   void CloseWheelPrompt();
@@ -63,7 +69,7 @@ class WndMainImageView : public widget_window::CWidgetWindow {
   ViewServices& services_;
   std::unique_ptr<view_render::CViewRenderer> renderer_;
   bool sizing_ = false;
-  std::function<void(int)> rotator_;
+  std::function<void(RotateDirection)> rotator_;
 };
 
 }  // namespace main_view

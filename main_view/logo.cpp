@@ -1,6 +1,7 @@
 #include "main_view/logo.h"
 
 #include "basic_lib/scoped_handle.h"
+#include "main_view/main_layout.h"
 #include "main_view/main_messages.h"
 #include "main_view/skin_picture.h"
 
@@ -30,8 +31,9 @@ void WndMainLogo::Switch(bool large) {
   large_ = large;
   if (auto* big = FindItem(0)) big->state = large ? (big->state | widget_window::kItemVisible) : (big->state & ~widget_window::kItemVisible);
   if (auto* mini = FindItem(1)) mini->state = large ? (mini->state & ~widget_window::kItemVisible) : (mini->state | widget_window::kItemVisible);
-  if (large) SetWindowPos(hwnd(), nullptr, 9, 6, 95, 23, SWP_NOZORDER | SWP_NOACTIVATE);
-  else SetWindowPos(hwnd(), nullptr, 11, 6, 27, 23, SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT& place = large ? kLargeLogoRect : kSmallLogoRect;
+  SetWindowPos(hwnd(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(hwnd(), nullptr, FALSE);
 }
 

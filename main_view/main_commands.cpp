@@ -66,7 +66,7 @@ void CTormaveDlg::OnCommand(WORD id) {
       break;
     case ID_ZOOM_IN:
     case ID_ZOOM_OUT:
-      view_.ZoomStep(id == ID_ZOOM_IN ? 1 : 0);
+      view_.ZoomStep(id == ID_ZOOM_IN ? ZoomDirection::kIn : ZoomDirection::kOut);
       break;
     case ID_PREVIOUS:
     case ID_NEXT:
@@ -85,7 +85,7 @@ void CTormaveDlg::OnCommand(WORD id) {
     }
     case ID_WHEEL_PAGES:
     case ID_WHEEL_ZOOM:
-      config.mouse_wheel_action = id == ID_WHEEL_ZOOM ? 1 : 0;
+      config.mouse_wheel_action = id == ID_WHEEL_ZOOM ? app::WheelAction::kZoom : app::WheelAction::kTurnPages;
       config.show_wheel_favorite = 0;
       break;
     case ID_TOOLBAR_TOP:
@@ -108,7 +108,8 @@ void CTormaveDlg::OnCommand(WORD id) {
 void CTormaveDlg::MoveInFolder(int offset) {
   const std::wstring path = services_.folder_list().GetNeighbourPath(offset);
   if (path.empty()) return;  // the start or end of a folder without wrap-around
-  services_.cache().SetDirection(offset < 0 ? 2 : 1);
+  services_.cache().SetDirection(offset < 0 ? view_render::PreloadDirection::kBackward
+                                            : view_render::PreloadDirection::kForward);
   OpenPath(path);
 }
 

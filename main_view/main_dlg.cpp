@@ -9,6 +9,7 @@
 #include "app/app_config.h"
 #include "app/app_paths.h"
 #include "app/command_line.h"
+#include "app/config_rules.h"
 #include "app/my_log.h"
 #include "app/process_control.h"
 #include "app/start_source.h"
@@ -27,7 +28,6 @@
 namespace main_view {
 namespace {
 
-constexpr int kCaptionDragHeight = 30;
 constexpr COLORREF kTitleColour = RGB(0xEE, 0xEE, 0xEE);
 constexpr int kLogoId = 103;
 
@@ -105,7 +105,7 @@ bool CTormaveDlg::OnInitDialog() {
 
   services_.SetMainWindow([self] { return IsWindow(self) ? self : nullptr; });
   view_.Create(self, CurrentLayout().view);
-  logo_.Create(self, RECT{9, 6, 103, 30}, kLogoId);
+  logo_.Create(self, kLargeLogoRect, kLogoId);
 
   app::CStatSender::Get().Send(L"main", L"open");
   PostMessageW(self, WM_APP_START_OPEN, 0, 0);
@@ -120,7 +120,8 @@ bool CTormaveDlg::OnInitDialog() {
     SetWindowLongPtrW(title, GWL_STYLE, GetWindowLongPtrW(title, GWL_STYLE) | SS_CENTERIMAGE);
     RECT r{};
     GetWindowRect(title, &r);
-    SetWindowPos(title, nullptr, 105, 1, r.right - r.left, 29, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(title, nullptr, kTitleInitialLeft, kTitleTop, r.right - r.left, kTitleHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextW(title, L"");
     ShowWindow(title, SW_SHOW);
   }
@@ -128,11 +129,11 @@ bool CTormaveDlg::OnInitDialog() {
   font_normal_.reset(MakeCaptionFont(FW_NORMAL));
   font_bold_.reset(MakeCaptionFont(FW_BOLD));
   close_button_.Attach(GetDlgItem(self, ID_CLOSE_REQUEST));
-  close_button_.LoadImage(IDP_CAPTION_CLOSE, 3);
+  close_button_.LoadImage(IDP_CAPTION_CLOSE, kCaptionButtonStates);
   maximise_button_.Attach(GetDlgItem(self, ID_MAXIMISE_RESTORE));
-  maximise_button_.LoadImage(IDP_CAPTION_RESTORE, 3);
+  maximise_button_.LoadImage(IDP_CAPTION_RESTORE, kCaptionButtonStates);
   minimise_button_.Attach(GetDlgItem(self, ID_MINIMISE));
-  minimise_button_.LoadImage(IDP_CAPTION_MINIMISE, 3);
+  minimise_button_.LoadImage(IDP_CAPTION_MINIMISE, kCaptionButtonStates);
 
   // The window draws its own caption strip.
   SetWindowLongPtrW(self, GWL_STYLE, GetWindowLongPtrW(self, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CAPTION));
@@ -365,7 +366,7 @@ void CTormaveDlg::OnTitleWidth(int width, int height) {
   if (!title) return;
   RECT logo{};
   GetClientRect(logo_.hwnd(), &logo);
-  SetWindowPos(title, nullptr, TitleLeft(logo.right), 1, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(title, nullptr, TitleLeft(logo.right), kTitleTop, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(title, nullptr, TRUE);
 }
 
@@ -452,8 +453,8 @@ void CTormaveDlg::OnSize() {
   GetWindowRect(hwnd(), &window);
   POINT origin{0, 0};
   ClientToScreen(hwnd(), &origin);
-  const int left = origin.x - window.left - 1, top = origin.y - window.top;
-  basic_lib::ScopedRegion region(CreateRectRgn(left, top, left + client.right + 3, top + client.bottom + 2));
+  const RECT rect = WindowRegionRect(origin.x - window.left, origin.y - window.top, client.right, client.bottom);
+  basic_lib::ScopedRegion region(CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom));
   if (region && SetWindowRgn(hwnd(), region.get(), TRUE)) (void)region.release();  // the system's now
 
   const MainLayout layout = CurrentLayout();
@@ -462,7 +463,7 @@ void CTormaveDlg::OnSize() {
   Place(minimise_button_.hwnd(), layout.minimise);
   const int maximise_picture = IsZoomed(hwnd()) ? IDP_CAPTION_RESTORE : IDP_CAPTION_MAXIMISE;
   if (maximise_button_.hwnd() && maximise_button_.resource_id() != maximise_picture)
-    maximise_button_.LoadImage(maximise_picture, 3);
+    maximise_button_.LoadImage(maximise_picture, kCaptionButtonStates);
   Relayout(layout);
   InvalidateRect(hwnd(), nullptr, FALSE);
   SetTimer(hwnd(), TIMER_SIZE_SETTLE, 50, nullptr);
@@ -496,7 +497,7 @@ void CTormaveDlg::OnNcPaint() {
 }
 
 void CTormaveDlg::OnGetMinMaxInfo(MINMAXINFO* info) {
-  info->ptMinTrackSize = {700, 500};
+  info->ptMinTrackSize = {app::kMinWindowWidth, app::kMinWindowHeight};
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   // Maximised, the window keeps the taskbar visible.

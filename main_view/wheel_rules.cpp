@@ -2,10 +2,11 @@
 
 namespace main_view {
 
-WheelDecision DecideWheel(int action, WORD keys, bool alt_down, int delta) {
-  if (keys & MK_CONTROL) action = action != 1 ? 1 : 0;
+WheelDecision DecideWheel(app::WheelAction action, WORD keys, bool alt_down, int delta) {
+  using app::WheelAction;
+  if (keys & MK_CONTROL) action = action != WheelAction::kZoom ? WheelAction::kZoom : WheelAction::kTurnPages;
   if (alt_down) return {delta > 0 ? WheelOutcome::kScrollUp : WheelOutcome::kScrollDown};
-  if (action == 1) return {WheelOutcome::kZoom, delta / 120};
+  if (action == WheelAction::kZoom) return {WheelOutcome::kZoom, delta / 120};
   return {delta > 0 ? WheelOutcome::kPrevious : WheelOutcome::kNext};
 }
 

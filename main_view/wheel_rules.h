@@ -1,7 +1,9 @@
 #pragma once
-// What one turn of the mouse wheel does in the image view, from the chosen wheel action (0 turns pages,
-// 1 zooms), the key flags of the message, whether Alt is down and the signed delta.
+// What one turn of the mouse wheel does in the image view, from the chosen wheel action, the key flags
+// of the message, whether Alt is down and the signed delta.
 #include <windows.h>
+
+#include "app/config_rules.h"
 
 namespace main_view {
 
@@ -12,7 +14,7 @@ struct WheelDecision {
   int zoom_steps = 0;  // for kZoom: delta / 120, truncated
 };
 
-// Ctrl swaps the action; Alt scrolls whatever the action.
-[[nodiscard]] WheelDecision DecideWheel(int action, WORD keys, bool alt_down, int delta);
+// Ctrl swaps the action (an action not chosen yet counts as turning pages); Alt scrolls whatever the action.
+[[nodiscard]] WheelDecision DecideWheel(app::WheelAction action, WORD keys, bool alt_down, int delta);
 
 }  // namespace main_view

@@ -1,6 +1,5 @@
 #include "popup_dialog/mouse_wheel_prompt.h"
 
-#include "app/app_config.h"
 #include "ui_toolkit/dialog_runner.h"
 
 namespace popup_dialog {
@@ -20,13 +19,14 @@ DlgMouseWheelFavorite2::~DlgMouseWheelFavorite2() {
 
 DlgMouseWheelFavorite2* DlgMouseWheelFavorite2::Current() { return g_current; }
 
-int DlgMouseWheelFavorite2::Run(HWND owner) {
+std::optional<WheelPromptAnswer> DlgMouseWheelFavorite2::Run(HWND owner) {
   DlgMouseWheelFavorite2 prompt;
-  return ui_toolkit::RunModalDialog(prompt, owner);
+  (void)ui_toolkit::RunModalDialog(prompt, owner);
+  return prompt.answer_;
 }
 
 void DlgMouseWheelFavorite2::InitWindow() {
-  SetSelected(FindControl(action_ == 0 ? L"turnpage" : L"zoom"), true, false);
+  SetSelected(FindControl(action_ == app::WheelAction::kZoom ? L"zoom" : L"turnpage"), true, false);
   if (no_tip_) SetSelected(FindControl(L"notip"), true, false);
   SetDefaultButton(FindControl(L"ok"));
 }
@@ -36,11 +36,11 @@ void DlgMouseWheelFavorite2::Notify(ui_toolkit::TNotifyUI& msg) {
   const std::wstring& name = msg.sender->name;
   if (msg.type == L"selectchanged") {
     if (name == L"notip") no_tip_ = msg.sender->selected;
-    else if (name == L"turnpage" && msg.sender->selected) action_ = 0;
-    else if (name == L"zoom" && msg.sender->selected) action_ = 1;
+    else if (name == L"turnpage" && msg.sender->selected) action_ = app::WheelAction::kTurnPages;
+    else if (name == L"zoom" && msg.sender->selected) action_ = app::WheelAction::kZoom;
   } else if (msg.type == L"click") {
     if (name == L"cls") {
-      action_ = 0;  // closing without a choice keeps the wheel turning pages
+      action_ = app::WheelAction::kTurnPages;  // closing without a choice keeps the wheel turning pages
       Finish();
     } else if (name == L"ok") {
       Finish();
@@ -49,10 +49,7 @@ void DlgMouseWheelFavorite2::Notify(ui_toolkit::TNotifyUI& msg) {
 }
 
 void DlgMouseWheelFavorite2::Finish() {
-  app::CAppConfig& config = app::CAppConfig::Get();
-  if (no_tip_) config.show_wheel_favorite = 0;
-  config.mouse_wheel_action = action_;
-  config.Save();
+  answer_ = WheelPromptAnswer{action_, no_tip_};
   Close(1);
 }
 

@@ -1,12 +1,22 @@
 #pragma once
 // DlgMouseWheelFavorite2: asks once what the mouse wheel should do over a picture (turn pages or zoom)
-// and stores the answer in the settings itself. While one exists it can be found through Current(), so
-// the view ignores the wheel and the main window can close it. UI thread only.
+// and returns the answer; storing it is the caller's. While one exists it can be found through
+// Current(), so the view ignores the wheel and the main window can close it. UI thread only.
 #include <windows.h>
 
+#include <optional>
+
+#include "app/config_rules.h"
 #include "ui_toolkit/window.h"
 
 namespace popup_dialog {
+
+// The user's answer: the OK button with the action selected, or the prompt's own close button (and Esc),
+// which answers "turn pages". Either way the "do not ask again" box says whether to stop asking.
+struct WheelPromptAnswer {
+  app::WheelAction action = app::WheelAction::kTurnPages;  // kTurnPages or kZoom
+  bool stop_asking = true;
+};
 
 class DlgMouseWheelFavorite2 : public ui_toolkit::CWindowUI {
  public:
@@ -14,10 +24,11 @@ class DlgMouseWheelFavorite2 : public ui_toolkit::CWindowUI {
   ~DlgMouseWheelFavorite2() override;
 
   [[nodiscard]] static DlgMouseWheelFavorite2* Current();
-  // Runs the prompt over the owner; its close code.
-  static int Run(HWND owner);
+  // Runs the prompt over the owner. Nothing when it ended without an answer: closed from outside (the
+  // main window closing), its window not created, or the program quitting during the run.
+  [[nodiscard]] static std::optional<WheelPromptAnswer> Run(HWND owner);
 
-  [[nodiscard]] int action() const { return action_; }
+  [[nodiscard]] app::WheelAction action() const { return action_; }
   [[nodiscard]] bool no_tip() const { return no_tip_; }
 
  protected:
@@ -27,8 +38,9 @@ class DlgMouseWheelFavorite2 : public ui_toolkit::CWindowUI {
  private:
   void Finish();
 
-  int action_ = 0;     // 0 turn pages, 1 zoom
-  bool no_tip_ = true;  // do not ask again
+  app::WheelAction action_ = app::WheelAction::kTurnPages;  // the selected one
+  bool no_tip_ = true;                                      // do not ask again
+  std::optional<WheelPromptAnswer> answer_;                 // set by OK and by the close button
 };
 
 }  // namespace popup_dialog

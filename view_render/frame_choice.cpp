@@ -2,12 +2,22 @@
 
 namespace view_render {
 
-std::string FramesToTry(float ratio, std::optional<float> a, std::optional<float> b) {
-  std::string order;
-  if (b) order = ratio > *b ? "FB" : (a && ratio > *a) ? "B" : "A";
-  else if (!a) order = "F";
-  else order = ratio > *a ? "FA" : "A";
-  return order + "f";
+FrameOrder FramesToTry(float ratio, std::optional<float> a, std::optional<float> b) {
+  using enum KeyFrame;
+  FrameOrder order;
+  if (b) {
+    if (ratio > *b) order = {kActualSize, kFourTimesFit};
+    else if (a && ratio > *a) order = {kFourTimesFit};
+    else order = {kTwiceFit};
+  } else if (!a) {
+    order = {kActualSize};
+  } else if (ratio > *a) {
+    order = {kActualSize, kTwiceFit};
+  } else {
+    order = {kTwiceFit};
+  }
+  order.push_back(kFit);
+  return order;
 }
 
 ZoomFramePlan PlanZoomFrames(float fit) {

@@ -34,14 +34,14 @@ class CAsyncCreateFitView : public basic_lib::CAsyncTask {
     if (!preview_ && image::IsWritableType(image::ClassifyImagePath(path_))) {
       const std::vector<std::uint8_t>* colour = ignore_icc_ && loader_ ? &loader_->colour_context : nullptr;
       if (!skip_cache_) {
-        const auto request = image::RequestShellThumbnail(path_, max_side, 2);
+        const auto request = image::RequestShellThumbnail(path_, max_side, image::ThumbnailMode::kExtractLargeSize);
         if (request.bitmap) bitmap = image::ThumbnailToSize(request, w_, h_, colour, background_);
         if (bitmap) {
           needs_better = max_side > image::kLargeThumbnail;
           return;
         }
       }
-      const auto request = image::RequestShellThumbnail(path_, max_side, 1);
+      const auto request = image::RequestShellThumbnail(path_, max_side, image::ThumbnailMode::kExtractRequestedSize);
       if (request.usable()) bitmap = image::ThumbnailToSize(request, w_, h_, colour, background_);
       if (bitmap) return;
     }
@@ -170,11 +170,28 @@ CPreRenderKeyFrame::~CPreRenderKeyFrame() {
   DestroyMessageWindow();  // later completions find nobody to deliver to
 }
 
-bool CPreRenderKeyFrame::has_zoom_frame(char which) const {
-  return which == 'A' ? a_ != nullptr : which == 'B' ? b_ != nullptr : f_ != nullptr;
+const std::shared_ptr<CZoomKeyFrame>* CPreRenderKeyFrame::ZoomFrame(KeyFrame which) const {
+  switch (which) {
+    case KeyFrame::kTwiceFit:
+      return &a_;
+    case KeyFrame::kFourTimesFit:
+      return &b_;
+    case KeyFrame::kActualSize:
+      return &f_;
+    case KeyFrame::kFit:
+      break;
+  }
+  return nullptr;
 }
 
-HBITMAP CPreRenderKeyFrame::GetFrameBitmap(int index) { return index == 0 || fit_ready_ ? fit_bitmap_.get() : nullptr; }
+bool CPreRenderKeyFrame::has_zoom_frame(KeyFrame which) const {
+  const std::shared_ptr<CZoomKeyFrame>* frame = ZoomFrame(which);
+  return frame && *frame;
+}
+
+HBITMAP CPreRenderKeyFrame::GetFrameBitmap(FitFrameStage stage) {
+  return stage == FitFrameStage::kFirst || fit_ready_ ? fit_bitmap_.get() : nullptr;
+}
 
 void CPreRenderKeyFrame::SetFitBitmap(basic_lib::ScopedBitmap bitmap) {
   if (!bitmap) return;
@@ -311,7 +328,7 @@ void CPreRenderKeyFrame::DrawFit(HDC dc, int left, int top, int right, int botto
   if (fit_bitmap_) basic_lib::DrawBitmap(dc, fit_bitmap_.get(), RECT{left, top, right, bottom});
 }
 
-bool CPreRenderKeyFrame::DrawWithTarget(HDC dc, const std::string& order, int left, int top, int right, int bottom) {
+bool CPreRenderKeyFrame::DrawWithTarget(HDC dc, const FrameOrder& order, int left, int top, int right, int bottom) {
   BITMAP info{};
   HGDIOBJ selected = GetCurrentObject(dc, OBJ_BITMAP);
   if (!selected || !GetObjectW(selected, sizeof(info), &info) || info.bmWidth == 0) return false;
@@ -338,8 +355,9 @@ bool CPreRenderKeyFrame::DrawWithTarget(HDC dc, const std::string& order, int le
     target_->PushAxisAlignedClip(D2D1::RectF(static_cast<float>(clip.left), static_cast<float>(clip.top),
                                              static_cast<float>(clip.right), static_cast<float>(clip.bottom)),
                                  D2D1_ANTIALIAS_MODE_ALIASED);
-    for (char which : order) {
-      CZoomKeyFrame* frame = which == 'A' ? a_.get() : which == 'B' ? b_.get() : which == 'F' ? f_.get() : FitFrame();
+    for (KeyFrame which : order) {
+      const std::shared_ptr<CZoomKeyFrame>* zoom = ZoomFrame(which);
+      CZoomKeyFrame* frame = zoom ? zoom->get() : FitFrame();
       if (frame && frame->Draw(target_.Get(), left, top, right, bottom)) break;
     }
     target_->PopAxisAlignedClip();
@@ -358,18 +376,18 @@ void CPreRenderKeyFrame::Draw(HDC dc, int left, int top, int right, int bottom) 
     zoom_requested_ = true;
     RequestZoomContext();
   }
-  const std::string order = FramesToTry(ratio, a_ ? std::optional<float>(a_->ratio) : std::nullopt,
-                                        b_ ? std::optional<float>(b_->ratio) : std::nullopt);
+  const FrameOrder order = FramesToTry(ratio, a_ ? std::optional<float>(a_->ratio) : std::nullopt,
+                                       b_ ? std::optional<float>(b_->ratio) : std::nullopt);
   if (target_ && DrawWithTarget(dc, order, left, top, right, bottom)) return;
   // No render target: the same frames drawn with GDI from their DIBs.
-  for (char which : order) {
-    if (which == 'f') {
+  for (KeyFrame which : order) {
+    const std::shared_ptr<CZoomKeyFrame>* frame = ZoomFrame(which);
+    if (!frame) {
       DrawFit(dc, left, top, right, bottom);
       return;
     }
-    const std::shared_ptr<CZoomKeyFrame>& frame = which == 'A' ? a_ : which == 'B' ? b_ : f_;
-    if (frame && frame->image.IsValid()) {
-      frame->image.Draw(dc, left, top, right, bottom);
+    if (*frame && (*frame)->image.IsValid()) {
+      (*frame)->image.Draw(dc, left, top, right, bottom);
       return;
     }
   }

@@ -23,6 +23,7 @@
 #include "image/obj_image.h"
 #include "basic_lib/message_window.h"
 #include "basic_lib/scoped_handle.h"
+#include "view_render/frame_choice.h"
 #include "view_render/view_renderer.h"
 
 namespace view_render {
@@ -60,11 +61,12 @@ class CPreRenderKeyFrame : public CPreRender, public basic_lib::FCMessageWindow 
                      Settings settings);
   ~CPreRenderKeyFrame() override;
 
-  HBITMAP GetFrameBitmap(int index) override;
+  HBITMAP GetFrameBitmap(FitFrameStage stage) override;
   void Draw(HDC dc, int left, int top, int right, int bottom) override;
 
   [[nodiscard]] bool fit_ready() const { return fit_ready_; }
-  [[nodiscard]] bool has_zoom_frame(char which) const;
+  // Whether a zoom frame is built; false for KeyFrame::kFit, which is not one (see fit_ready).
+  [[nodiscard]] bool has_zoom_frame(KeyFrame which) const;
   [[nodiscard]] bool has_render_target() const { return target_ != nullptr; }
   // After a lost device: a new window (tasks for the old one find it gone), no target, no zoom frames.
   void Reset();
@@ -81,7 +83,9 @@ class CPreRenderKeyFrame : public CPreRender, public basic_lib::FCMessageWindow 
   void QueueFitView(bool skip_cache);
   void RequestZoomContext();
   void DrawFit(HDC dc, int left, int top, int right, int bottom);
-  bool DrawWithTarget(HDC dc, const std::string& order, int left, int top, int right, int bottom);
+  bool DrawWithTarget(HDC dc, const FrameOrder& order, int left, int top, int right, int bottom);
+  // The zoom frame's slot; null for KeyFrame::kFit.
+  [[nodiscard]] const std::shared_ptr<CZoomKeyFrame>* ZoomFrame(KeyFrame which) const;
   // The fit bitmap as a frame for the render target, copied from the bitmap on first use.
   CZoomKeyFrame* FitFrame();
 

@@ -2,14 +2,35 @@
 
 #include <shlwapi.h>
 
+#include <span>
+
 #include "image/current_picture.h"
 #include "image/format_table.h"
 #include "image/orientation.h"
 #include "image/thumbnail_cache.h"
 
 namespace view_render {
+namespace {
 
-void CAsyncCreateSystemCache::Run() { (void)image::RequestShellThumbnail(path_, 0, 2); }
+// The neighbours to preload, nearest first, relative to the current picture.
+std::span<const int> NeighbourOffsets(PreloadDirection direction) {
+  static constexpr int kBoth[] = {1, -1, 2, 3}, kForward[] = {1, 2, 3}, kBackward[] = {-1, -2, -3};
+  switch (direction) {
+    case PreloadDirection::kForward:
+      return kForward;
+    case PreloadDirection::kBackward:
+      return kBackward;
+    case PreloadDirection::kNone:
+      break;
+  }
+  return kBoth;
+}
+
+}  // namespace
+
+void CAsyncCreateSystemCache::Run() {
+  (void)image::RequestShellThumbnail(path_, 0, image::ThumbnailMode::kExtractLargeSize);
+}
 
 void CAsyncCreateSystemCache::OnComplete() {
   if (target_ && IsWindow(target_)) SendMessageW(target_, WM_APP_PRELOAD_DONE, 0, 0);
@@ -29,13 +50,12 @@ std::vector<std::wstring> CSystemCache::UpdateNeighbours(const std::wstring& fol
                                                          const std::deque<std::wstring>& names) {
   DropPending();
   if (folder != folder_) {
-    direction_ = 0;
+    direction_ = PreloadDirection::kNone;
     started_.clear();
     folder_ = folder;
   }
-  static const std::vector<int> kOffsets[] = {{1, -1, 2, 3}, {1, 2, 3}, {-1, -2, -3}};
   std::vector<std::wstring> queued;
-  for (int offset : kOffsets[direction_ >= 0 && direction_ <= 2 ? direction_ : 0]) {
+  for (int offset : NeighbourOffsets(direction_)) {
     const long long i = static_cast<long long>(index) + offset;
     if (i < 0 || i >= static_cast<long long>(names.size())) continue;
     const std::wstring& name = names[static_cast<size_t>(i)];
@@ -77,7 +97,8 @@ FitLookup CSystemCache::LookupFit(int width, int height) {
   }
   const std::wstring& path = picture.GetPath();
   if (!image::IsWritableType(image::ClassifyImagePath(path))) return found;
-  const image::CShellThumbnailRequest request = image::RequestShellThumbnail(path, std::max(width, height), 0);
+  const image::CShellThumbnailRequest request =
+      image::RequestShellThumbnail(path, std::max(width, height), image::ThumbnailMode::kCachedOnly);
   const auto loader = picture.GetLoader();
   const bool ignore = settings_.ignore_embedded_icc && settings_.ignore_embedded_icc();
   const std::vector<std::uint8_t>* colour = ignore && loader ? &loader->colour_context : nullptr;

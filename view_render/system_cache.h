@@ -39,6 +39,13 @@ struct FitLookup {
   bool final = false;
 };
 
+// Which neighbours are preloaded, from the last move in the folder.
+enum class PreloadDirection {
+  kNone,      // both sides: +1, -1, +2, +3 (a new folder, or no move yet)
+  kForward,   // after "next": +1, +2, +3
+  kBackward,  // after "previous": -1, -2, -3
+};
+
 class CSystemCache : public basic_lib::CAsyncTaskQueue {
  public:
   struct Settings {
@@ -50,8 +57,7 @@ class CSystemCache : public basic_lib::CAsyncTaskQueue {
   explicit CSystemCache(image::CCurrentPicture& picture) : picture_(picture) {}
   void SetSettings(Settings settings) { settings_ = std::move(settings); }
 
-  // 0 none, 1 forward (after "next"), 2 backward (after "previous").
-  void SetDirection(int direction) { direction_ = direction; }
+  void SetDirection(PreloadDirection direction) { direction_ = direction; }
   // Queues the neighbours' preloads; returns the paths queued, in order.
   std::vector<std::wstring> UpdateNeighbours(const std::wstring& folder, int index, const std::deque<std::wstring>& names);
   [[nodiscard]] FitLookup LookupFit(int width, int height);
@@ -66,7 +72,7 @@ class CSystemCache : public basic_lib::CAsyncTaskQueue {
  private:
   image::CCurrentPicture& picture_;
   Settings settings_;
-  int direction_ = 0;
+  PreloadDirection direction_ = PreloadDirection::kNone;
   std::set<std::wstring> started_;
   std::wstring folder_;
   bool started_flag_ = false;

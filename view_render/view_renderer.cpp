@@ -11,7 +11,7 @@ CViewRenderer::CViewRenderer(HWND view, int picture_width, int picture_height, b
     : view_(view), picture_w_(picture_width), picture_h_(picture_height), settings_(std::move(settings)),
       zoom_(picture_width, picture_height) {
   SetViewSize(view_width, view_height);
-  not_ready_ = !pre_render_ || !pre_render_->GetFrameBitmap(0);
+  not_ready_ = !pre_render_ || !pre_render_->GetFrameBitmap(FitFrameStage::kFirst);
   // A long picture opens at actual size, its top left corner in view.
   if (settings_.long_image_mode && long_picture) SetZoom(1.0f, 0, 0);
 }
@@ -96,7 +96,7 @@ void CViewRenderer::QuickPaint(HDC dc, int width, int height) {
   // The fit frame stretched to a fit of the new size; nothing is rebuilt until the resize ends.
   CViewZoom temporary(picture_w_, picture_h_);
   temporary.SetViewSize(width, height, settings_.zoom);
-  HBITMAP frame = pre_render_ ? pre_render_->GetFrameBitmap(0) : nullptr;
+  HBITMAP frame = pre_render_ ? pre_render_->GetFrameBitmap(FitFrameStage::kFirst) : nullptr;
   if (settings_.zoom_percent) settings_.zoom_percent(temporary.ratio());
   if (!frame) return;
   const CViewGeometry& g = temporary.geometry();

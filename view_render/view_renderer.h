@@ -15,6 +15,12 @@ namespace view_render {
 
 class CViewRenderer;
 
+// Which of the pre-renderer's fit frames GetFrameBitmap gives.
+enum class FitFrameStage {
+  kFirst,     // whatever frame is there, a provisional one too (a thumbnail while the better frame is made)
+  kFinished,  // only the finished fit frame: null while a provisional one stands in
+};
+
 // Draws the zoomed picture; the key-frame and animation pre-renderers implement it.
 class CPreRender {
  public:
@@ -22,8 +28,8 @@ class CPreRender {
   CPreRender(const CPreRender&) = delete;
   CPreRender& operator=(const CPreRender&) = delete;
   virtual ~CPreRender() = default;
-  // A ready frame (0: the first or fit frame), owned by the pre-renderer; null when there is none.
-  [[nodiscard]] virtual HBITMAP GetFrameBitmap(int index) = 0;
+  // The fit frame at that stage, owned by the pre-renderer; null when there is none.
+  [[nodiscard]] virtual HBITMAP GetFrameBitmap(FitFrameStage stage) = 0;
   // The whole zoomed picture drawn to cover the rectangle (the DC clips what lies outside).
   virtual void Draw(HDC dc, int left, int top, int right, int bottom) = 0;
 

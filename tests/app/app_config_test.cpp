@@ -40,7 +40,7 @@ TEST_F(AppConfigTest, DefaultsWithoutAFile) {
   EXPECT_EQ(c.view_margin, 24);
   EXPECT_EQ(c.canvas_back_color, RGB(39, 39, 39));
   EXPECT_EQ(c.toolbar_dock, 1);
-  EXPECT_EQ(c.mouse_wheel_action, 99);
+  EXPECT_EQ(c.mouse_wheel_action, app::WheelAction::kAsk);
   EXPECT_EQ(c.show_wheel_favorite, 1);
   EXPECT_EQ(c.save_jpeg_quality, 80);
   EXPECT_EQ(c.preload_enable, 1);
@@ -87,13 +87,15 @@ TEST_F(AppConfigTest, ValuesAreNormalisedOnLoad) {
 }
 
 TEST_F(AppConfigTest, WheelActionAndCanvasColour) {
+  using app::WheelAction;
   struct Case {
     const wchar_t* action;
     const wchar_t* favourite;  // null: absent
-    int expected;
+    WheelAction expected;
   };
-  for (const Case& c : {Case{L"5", L"0", 1}, Case{L"0", L"0", 0}, Case{L"99", L"0", 99}, Case{L"0", L"1", 99},
-                        Case{L"1", nullptr, 99}}) {
+  for (const Case& c : {Case{L"5", L"0", WheelAction::kZoom}, Case{L"0", L"0", WheelAction::kTurnPages},
+                        Case{L"99", L"0", WheelAction::kAsk}, Case{L"0", L"1", WheelAction::kAsk},
+                        Case{L"1", nullptr, WheelAction::kAsk}}) {
     DeleteFileW(file_.c_str());
     Set(L"app", L"mouse_wheel_action", c.action);
     if (c.favourite) Set(L"app", L"show_wheel_favorite", c.favourite);
@@ -103,13 +105,50 @@ TEST_F(AppConfigTest, WheelActionAndCanvasColour) {
     Set(L"app", L"show_wheel_favorite", L"0");
     Set(L"app", L"mouse_wheel_action", L"3");
     config.ReloadWheelKeys();
-    EXPECT_EQ(config.mouse_wheel_action, 1);
+    EXPECT_EQ(config.mouse_wheel_action, WheelAction::kZoom);
   }
   const std::pair<const wchar_t*, COLORREF> colours[] = {
       {L"10,20,30", RGB(10, 20, 30)}, {L"300,0,0", RGB(44, 0, 0)}, {L"10,20", RGB(39, 39, 39)}, {L"a,b,c", RGB(0, 0, 0)}};
   for (const auto& [text, expected] : colours) {
     Set(L"app", L"canvas_back_color", text);
     EXPECT_EQ(CAppConfig(file_).canvas_back_color, expected) << text;
+  }
+}
+
+TEST_F(AppConfigTest, TheWheelActionsNumberBecomesItsActionAndIsWrittenBackAsANumber) {
+  using app::WheelAction;
+  struct Case {
+    const wchar_t* text;  // in the file, with "show_wheel_favorite=0"
+    WheelAction loaded;
+    const wchar_t* saved;
+  };
+  const Case cases[] = {
+      {L"0", WheelAction::kTurnPages, L"0"},
+      {L"1", WheelAction::kZoom, L"1"},
+      {L"99", WheelAction::kAsk, L"99"},
+      {L"2", WheelAction::kZoom, L"1"},
+      {L"98", WheelAction::kZoom, L"1"},
+      {L"100", WheelAction::kZoom, L"1"},
+      {L"-1", WheelAction::kZoom, L"1"},
+      {L"4294967296", WheelAction::kZoom, L"1"},   // beyond 32 bits: not 0
+      {L"4294967395", WheelAction::kZoom, L"1"},   // 2^32 + 99: not 99
+      {L"99999999999999999999", WheelAction::kZoom, L"1"},
+      {L" 99", WheelAction::kAsk, L"99"},
+      {L"99 pages", WheelAction::kAsk, L"99"},
+      {L"zoom", WheelAction::kTurnPages, L"0"},  // no digits: 0
+      {L"", WheelAction::kAsk, L"99"},           // empty: the default stays
+  };
+  for (const Case& c : cases) {
+    DeleteFileW(file_.c_str());
+    Set(L"app", L"show_wheel_favorite", L"0");
+    Set(L"app", L"mouse_wheel_action", c.text);
+    {
+      CAppConfig config(file_);
+      EXPECT_EQ(config.mouse_wheel_action, c.loaded) << testing::PrintToString(std::wstring(c.text));
+      config.Save();
+    }
+    EXPECT_EQ(ReadKey(file_, L"app", L"mouse_wheel_action"), c.saved) << testing::PrintToString(std::wstring(c.text));
+    EXPECT_EQ(CAppConfig(file_).mouse_wheel_action, c.loaded) << "the saved number reads back the same";
   }
 }
 

@@ -33,11 +33,40 @@ TEST(ConfigRules, ClampsColoursAndWheel) {
   EXPECT_EQ(ParseCanvasColour(L"1,2,3,4"), std::nullopt);
   EXPECT_EQ(FormatCanvasColour(0x272727), L"39,39,39");
 
-  EXPECT_EQ(NormaliseWheelAction(5, 0), 1);
-  EXPECT_EQ(NormaliseWheelAction(0, 0), 0);
-  EXPECT_EQ(NormaliseWheelAction(99, 0), 99);
-  EXPECT_EQ(NormaliseWheelAction(0, 1), 99);
-  EXPECT_EQ(NormaliseWheelAction(1, 1), 99);
+  EXPECT_EQ(NormaliseWheelAction(5, 0), WheelAction::kZoom);
+  EXPECT_EQ(NormaliseWheelAction(0, 0), WheelAction::kTurnPages);
+  EXPECT_EQ(NormaliseWheelAction(99, 0), WheelAction::kAsk);
+  EXPECT_EQ(NormaliseWheelAction(0, 1), WheelAction::kAsk);
+  EXPECT_EQ(NormaliseWheelAction(1, 1), WheelAction::kAsk);
+}
+
+TEST(ConfigRules, WheelActionFromEveryKindOfNumber) {
+  // Only 0 and 99 are numbers of their own; every other value reads as a flag would: zoom.
+  const std::pair<std::int64_t, WheelAction> cases[] = {
+      {0, WheelAction::kTurnPages},
+      {1, WheelAction::kZoom},
+      {99, WheelAction::kAsk},
+      {2, WheelAction::kZoom},
+      {98, WheelAction::kZoom},
+      {100, WheelAction::kZoom},
+      {-1, WheelAction::kZoom},
+      {-99, WheelAction::kZoom},
+      {4294967296LL, WheelAction::kZoom},       // low 32 bits 0: the whole value counts
+      {4294967296LL + 99, WheelAction::kZoom},  // low 32 bits 99: not the asking number
+      {LLONG_MAX, WheelAction::kZoom},
+      {LLONG_MIN, WheelAction::kZoom},
+  };
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(NormaliseWheelAction(value, 0), expected) << value;
+    EXPECT_EQ(NormaliseWheelAction(value, 1), WheelAction::kAsk) << value << ": asking wins";
+  }
+  // Any favourite flag but 1 leaves the number to decide (the file's flag is normalised before).
+  EXPECT_EQ(NormaliseWheelAction(1, 0), WheelAction::kZoom);
+  EXPECT_EQ(NormaliseWheelAction(1, 2), WheelAction::kZoom);
+  // What a save writes back.
+  EXPECT_EQ(ProfileNumber(WheelAction::kTurnPages), 0);
+  EXPECT_EQ(ProfileNumber(WheelAction::kZoom), 1);
+  EXPECT_EQ(ProfileNumber(WheelAction::kAsk), 99);
 }
 
 TEST(ConfigRules, StartPlacement) {

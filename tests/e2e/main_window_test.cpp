@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, ADropOpensPicturesOnlyAndTheWheelWorksOverOtherChildren) 
   EXPECT_EQ(dlg_.current_path(), picture);
   ASSERT_NE(dlg_.view().renderer(), nullptr);
 
-  app::CAppConfig::Get().mouse_wheel_action = 0;
+  app::CAppConfig::Get().mouse_wheel_action = app::WheelAction::kTurnPages;
   POINT pt{20, 15};
   ClientToScreen(dlg_.hwnd(), &pt);
   MSG wheel{dlg_.logo().hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(pt.x, pt.y), 0, {}};

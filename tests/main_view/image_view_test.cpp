@@ -49,7 +49,7 @@ class ImageViewTest : public ::testing::Test {
     app::CAppConfig& config = app::CAppConfig::Get();
     saved_action_ = config.mouse_wheel_action;
     saved_favorite_ = config.show_wheel_favorite;
-    config.mouse_wheel_action = 0;
+    config.mouse_wheel_action = app::WheelAction::kTurnPages;
     config.toolbar_dock = 1;
     // The settings file's folder, which the program itself makes at start.
     const std::wstring ini = config.file();
@@ -113,7 +113,8 @@ class ImageViewTest : public ::testing::Test {
   ViewServices services_{app::CAppConfig::Get()};
   WndMainImageView view_{services_};
   test_support::TempDir files_;
-  int saved_action_ = 0, saved_favorite_ = 0;
+  app::WheelAction saved_action_ = app::WheelAction::kTurnPages;
+  int saved_favorite_ = 0;
   std::vector<std::pair<UINT, WPARAM>> posted_;
 };
 
@@ -227,7 +228,7 @@ TEST_F(ImageViewTest, TheWheelTurnsPagesZoomsOrScrollsByItsRules) {
   Wheel(120, MK_CONTROL);
   EXPECT_GT(view_.renderer()->zoom().ratio(), fit) << "Ctrl zooms when the wheel turns pages";
 
-  app::CAppConfig::Get().mouse_wheel_action = 1;
+  app::CAppConfig::Get().mouse_wheel_action = app::WheelAction::kZoom;
   const float before = view_.renderer()->zoom().ratio();
   Wheel(-120);
   EXPECT_LT(view_.renderer()->zoom().ratio(), before);
@@ -273,8 +274,26 @@ TEST_F(ImageViewTest, DraggingMovesOnlyAZoomedPictureAndTheDoubleClickToggles) {
   const int top = source().top;
   view_.ScrollPage(ID_SCROLL_DOWN);
   EXPECT_GT(source().top, top) << "scrolling down shows more of the bottom";
-  view_.ZoomStep(0);
+  view_.ZoomStep(ZoomDirection::kOut);
   EXPECT_LT(view_.renderer()->zoom().ratio(), 1.0f);
+}
+
+TEST_F(ImageViewTest, RotatingHandsTheDirectionOnWithTheFinishedFitFrameAsPreview) {
+  Show(Fixture(L"marked.png"));
+  ASSERT_NE(view_.renderer(), nullptr);
+  image::CCurrentPicture& picture = services_.picture();
+  view_.Rotate(RotateDirection::kRight);
+  EXPECT_FALSE(picture.HasPreview()) << "without a rotator nothing happens";
+
+  std::vector<RotateDirection> turns;
+  view_.SetRotator([&](RotateDirection d) { turns.push_back(d); });
+  view_.Rotate(RotateDirection::kRight);
+  EXPECT_TRUE(picture.HasPreview()) << "the fit frame on screen stands in for the turned picture";
+  EXPECT_NE(picture.GetPreview(), nullptr);
+  EXPECT_NE(view_.renderer(), nullptr) << "shown again";
+  view_.Rotate(RotateDirection::kLeft);
+  EXPECT_EQ(turns, (std::vector<RotateDirection>{RotateDirection::kRight, RotateDirection::kLeft}));
+  view_.SetRotator(nullptr);
 }
 
 TEST_F(ImageViewTest, TheSavingTipCoversTheStateAndGivesTheArrowsBack) {
@@ -316,18 +335,19 @@ TEST_F(ImageViewTest, TheFirstWheelAsksAndTheAnswerIsKept) {
   app::CAppConfig& config = app::CAppConfig::Get();
   Show(Fixture(L"size_1280x1282.png"));
   ASSERT_NE(view_.renderer(), nullptr);
+  using app::WheelAction;
   struct Case {
     const wchar_t* clicks[4];
-    int stored_action;
+    WheelAction stored_action;
     int stored_favorite;
   };
   const Case cases[] = {
-      {{L"zoom", L"ok", nullptr}, 1, 0},
-      {{L"zoom", L"notip", L"ok", nullptr}, 1, 1},  // asked again next time
-      {{L"zoom", L"cls", nullptr}, 0, 0},           // closing keeps the pages
+      {{L"zoom", L"ok", nullptr}, WheelAction::kZoom, 0},
+      {{L"zoom", L"notip", L"ok", nullptr}, WheelAction::kZoom, 1},  // asked again next time
+      {{L"zoom", L"cls", nullptr}, WheelAction::kTurnPages, 0},      // closing keeps the pages
   };
   for (const Case& c : cases) {
-    config.mouse_wheel_action = 99;
+    config.mouse_wheel_action = WheelAction::kAsk;
     config.show_wheel_favorite = 1;
     config.Save();  // what a re-read finds
     g_clicks = c.clicks;
@@ -338,13 +358,13 @@ TEST_F(ImageViewTest, TheFirstWheelAsksAndTheAnswerIsKept) {
     EXPECT_EQ(popup_dialog::DlgMouseWheelFavorite2::Current(), nullptr) << "gone after its run";
     EXPECT_EQ(config.mouse_wheel_action, c.stored_action) << c.clicks[1];
     EXPECT_EQ(config.show_wheel_favorite, c.stored_favorite) << c.clicks[1];
-    if (c.stored_action == 1) {
+    if (c.stored_action == WheelAction::kZoom) {
       EXPECT_GT(view_.renderer()->zoom().ratio(), before) << "the answered wheel zooms at once";
     } else {
       EXPECT_TRUE(Posted(WM_COMMAND, ID_PREVIOUS));
     }
     wchar_t stored[16] = {};
     GetPrivateProfileStringW(L"app", L"mouse_wheel_action", L"", stored, 16, config.file().c_str());
-    EXPECT_EQ(std::wstring(stored), std::to_wstring(c.stored_action)) << "saved";
+    EXPECT_EQ(std::wstring(stored), std::to_wstring(app::ProfileNumber(c.stored_action))) << "saved";
   }
 }

@@ -40,6 +40,32 @@ TEST(MainLayout, TheToolbarDocksAtTheBottomOrUnderTheCaption) {
   EXPECT_EQ(TitleLeft(27), 43);
 }
 
+TEST(MainLayout, TheCaptionsNamedSizesGiveTheWindowsNumbers) {
+  // The buttons count from the right edge in 30-pixel slots, from row 1 to the strip's bottom.
+  ExpectRect(CaptionButtonRect(800, CaptionSlot::kClose), 770, 1, 800, 31);
+  ExpectRect(CaptionButtonRect(800, CaptionSlot::kMaximise), 740, 1, 770, 31);
+  ExpectRect(CaptionButtonRect(800, CaptionSlot::kMinimise), 710, 1, 740, 31);
+  ExpectRect(CaptionButtonRect(800, CaptionSlot::kMenuBar), 680, 1, 710, 31);
+  EXPECT_EQ(kCaptionButtonSize, 30);
+  EXPECT_EQ(kCaptionDragHeight, 30);
+  // The logo's two forms and where the title starts before its first width is known.
+  ExpectRect(kLargeLogoRect, 9, 6, 104, 29);
+  ExpectRect(kSmallLogoRect, 11, 6, 38, 29);
+  EXPECT_EQ(kTitleInitialLeft, 105);
+  EXPECT_EQ(kTitleHeight, 29);
+  // The region: one pixel of frame left of the client area, two right of and below it.
+  ExpectRect(WindowRegionRect(8, 31, 1000, 700), 7, 31, 1010, 733);
+  ExpectRect(WindowRegionRect(0, 0, 700, 500), -1, 0, 702, 502);
+}
+
+TEST(MainLayout, TheViewMarginApartFromADockedToolbar) {
+  const RECT client{0, 0, 900, 600};
+  ExpectRect(ViewAreaIn(client, true, 24), 0, 0, 900, 600);
+  ExpectRect(ViewAreaIn(client, false, 24), 24, 0, 876, 576);
+  ExpectRect(ViewAreaIn(client, false, 0), 0, 0, 900, 600);
+  ExpectRect(ViewAreaIn(RECT{10, 20, 110, 220}, false, 64), 74, 20, 46, 156);  // wider than the view: inverted
+}
+
 TEST(ViewItems, TheWelcomePairSitsAboveTheMiddleAndTipsAreCentred) {
   // A 196 x 150 slogan in a 1000 x 600 view: top (600 - 150 - 52) / 2 = 199, 26 above centring.
   const WelcomePlacement p = PlaceWelcome({1000, 600}, {196, 150}, {182, 48});
@@ -75,8 +101,9 @@ TEST(ViewItems, TheLoadingFrameShrinksOnlyWhenTheItemIsSmaller) {
 }
 
 TEST(WheelRules, CtrlSwapsTheActionAndAltScrolls) {
+  using app::WheelAction;
   struct Case {
-    int action;
+    WheelAction action;
     WORD keys;
     bool alt;
     int delta;
@@ -84,20 +111,21 @@ TEST(WheelRules, CtrlSwapsTheActionAndAltScrolls) {
     int steps;
   };
   const Case cases[] = {
-      {0, 0, false, 120, WheelOutcome::kPrevious, 0},
-      {0, 0, false, -120, WheelOutcome::kNext, 0},
-      {0, 0, false, 0, WheelOutcome::kNext, 0},
-      {0, MK_CONTROL, false, 240, WheelOutcome::kZoom, 2},
-      {1, 0, false, -360, WheelOutcome::kZoom, -3},
-      {1, 0, false, 60, WheelOutcome::kZoom, 0},  // less than a notch: no step
-      {1, MK_CONTROL, false, 120, WheelOutcome::kPrevious, 0},
-      {99, MK_CONTROL, false, -120, WheelOutcome::kZoom, -1},
-      {1, 0, true, 120, WheelOutcome::kScrollUp, 0},
-      {0, MK_CONTROL, true, -120, WheelOutcome::kScrollDown, 0},
+      {WheelAction::kTurnPages, 0, false, 120, WheelOutcome::kPrevious, 0},
+      {WheelAction::kTurnPages, 0, false, -120, WheelOutcome::kNext, 0},
+      {WheelAction::kTurnPages, 0, false, 0, WheelOutcome::kNext, 0},
+      {WheelAction::kTurnPages, MK_CONTROL, false, 240, WheelOutcome::kZoom, 2},
+      {WheelAction::kZoom, 0, false, -360, WheelOutcome::kZoom, -3},
+      {WheelAction::kZoom, 0, false, 60, WheelOutcome::kZoom, 0},  // less than a notch: no step
+      {WheelAction::kZoom, MK_CONTROL, false, 120, WheelOutcome::kPrevious, 0},
+      {WheelAction::kAsk, 0, false, -120, WheelOutcome::kNext, 0},  // not chosen: pages
+      {WheelAction::kAsk, MK_CONTROL, false, -120, WheelOutcome::kZoom, -1},
+      {WheelAction::kZoom, 0, true, 120, WheelOutcome::kScrollUp, 0},
+      {WheelAction::kTurnPages, MK_CONTROL, true, -120, WheelOutcome::kScrollDown, 0},
   };
   for (const Case& c : cases) {
     const WheelDecision d = DecideWheel(c.action, c.keys, c.alt, c.delta);
-    EXPECT_EQ(d.outcome, c.outcome) << c.action << " " << c.keys << " " << c.alt << " " << c.delta;
+    EXPECT_EQ(d.outcome, c.outcome) << app::ProfileNumber(c.action) << " " << c.keys << " " << c.alt << " " << c.delta;
     if (c.outcome == WheelOutcome::kZoom) {
       EXPECT_EQ(d.zoom_steps, c.steps) << c.delta;
     }

@@ -85,12 +85,12 @@ TEST_F(KeyFrameTest, ASmallPictureGetsItsFramesAtOnce) {
   auto renderer = Show(L"marked.png", 32, 24);
   auto* frames = static_cast<CPreRenderKeyFrame*>(renderer->pre_render());
   EXPECT_TRUE(frames->fit_ready());
-  EXPECT_NE(frames->GetFrameBitmap(0), nullptr);
+  EXPECT_NE(frames->GetFrameBitmap(FitFrameStage::kFirst), nullptr);
   PumpUntil([] { return g_first_frames > 0; }, 2s);
   EXPECT_EQ(g_first_frames, 1);
   renderer->SetZoom(1.0f, 16, 12);  // beyond fit (0.5): frames built at once
-  EXPECT_FALSE(frames->has_zoom_frame('A')) << "2 x 0.5 is not below 1";
-  EXPECT_TRUE(frames->has_zoom_frame('F'));
+  EXPECT_FALSE(frames->has_zoom_frame(KeyFrame::kTwiceFit)) << "2 x 0.5 is not below 1";
+  EXPECT_TRUE(frames->has_zoom_frame(KeyFrame::kActualSize));
   PumpUntil([] { return false; }, 100ms);
   EXPECT_EQ(g_first_frames, 1) << "posted once";
 }
@@ -99,12 +99,15 @@ TEST_F(KeyFrameTest, ALargePictureGetsItsFitFrameThroughTheQueue) {
   auto renderer = Show(L"long_1280x10000.png", 400, 300);
   auto* frames = static_cast<CPreRenderKeyFrame*>(renderer->pre_render());
   EXPECT_FALSE(frames->fit_ready()) << "not on the UI thread";
+  EXPECT_EQ(frames->GetFrameBitmap(FitFrameStage::kFinished), nullptr) << "no finished fit frame yet";
   ASSERT_TRUE(PumpUntil([&] { return frames->fit_ready(); }));
   EXPECT_EQ(g_first_frames, 1);
+  EXPECT_NE(frames->GetFrameBitmap(FitFrameStage::kFinished), nullptr);
+  EXPECT_EQ(frames->GetFrameBitmap(FitFrameStage::kFinished), frames->GetFrameBitmap(FitFrameStage::kFirst));
   renderer->SetZoom(0.1f, 200, 150);  // fit is 0.03: A at 0.06, B at 0.12, then F
-  ASSERT_TRUE(PumpUntil([&] { return frames->has_zoom_frame('F'); }));
-  EXPECT_TRUE(frames->has_zoom_frame('A'));
-  EXPECT_TRUE(frames->has_zoom_frame('B'));
+  ASSERT_TRUE(PumpUntil([&] { return frames->has_zoom_frame(KeyFrame::kActualSize); }));
+  EXPECT_TRUE(frames->has_zoom_frame(KeyFrame::kTwiceFit));
+  EXPECT_TRUE(frames->has_zoom_frame(KeyFrame::kFourTimesFit));
   EXPECT_TRUE(frames->has_render_target()) << "Direct2D places the frames on this display";
   // The picture is a flat 0x404040, 128 pixels wide at 0.1, centred in the 400-pixel view.
   renderer->Redraw();
@@ -144,7 +147,7 @@ TEST_F(KeyFrameTest, PanningThroughTheRenderTargetRepaintsOnlyTheStripsAndMatche
   };
   auto panned = Show(L"marked.png", 32, 24);
   panned->SetZoom(1.0f, 0, 0);  // beyond the fit of 0.5: the actual-size frame, built at once
-  ASSERT_TRUE(static_cast<CPreRenderKeyFrame*>(panned->pre_render())->has_zoom_frame('F'));
+  ASSERT_TRUE(static_cast<CPreRenderKeyFrame*>(panned->pre_render())->has_zoom_frame(KeyFrame::kActualSize));
   panned->Redraw();
   panned->Pan(-9, -5);
   auto fresh = Show(L"marked.png", 32, 24);
@@ -178,7 +181,7 @@ TEST_F(KeyFrameTest, AFitFrameOfAnEarlierOpenNeverReachesTheScreen) {
   g_marker = false;
   PostMessageW(view_, kMarker, 0, 0);
   ASSERT_TRUE(PumpUntil([] { return g_marker; }));
-  EXPECT_EQ(frames->GetFrameBitmap(0), nullptr) << "no frame of the earlier open";
+  EXPECT_EQ(frames->GetFrameBitmap(FitFrameStage::kFirst), nullptr) << "no frame of the earlier open";
   EXPECT_FALSE(frames->fit_ready());
   EXPECT_EQ(g_first_frames, 0);
   EXPECT_EQ(g_failed_frames, 0);
@@ -196,7 +199,7 @@ TEST_F(KeyFrameTest, ADecodeThatThrowsFailsTheFrameAndNothingElse) {
     auto* frames = static_cast<CPreRenderKeyFrame*>(renderer->pre_render());
     EXPECT_TRUE(PumpUntil([] { return g_failed_frames == 1; })) << (fixture[0] == L's' ? "queued" : "at once");
     EXPECT_TRUE(frames->fit_ready());
-    EXPECT_EQ(frames->GetFrameBitmap(0), nullptr);
+    EXPECT_EQ(frames->GetFrameBitmap(FitFrameStage::kFirst), nullptr);
   }
   EXPECT_EQ(g_first_frames, 0);
   // The queue still works: a sound picture gets its frame afterwards.

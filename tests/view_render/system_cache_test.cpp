@@ -68,10 +68,10 @@ TEST_F(SystemCacheTest, NeighboursInOrderAndNothingBeforeStart) {
   cache_.Start();
   ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
   EXPECT_EQ(cache_.started_names(), (std::set<std::wstring>{L"n3.jpg", L"n5.jpg", L"n6.jpg", L"n7.jpg"}));
-  cache_.SetDirection(1);
+  cache_.SetDirection(PreloadDirection::kForward);
   EXPECT_EQ(cache_.UpdateNeighbours(folder_, 5, names_), Paths({8})) << "6 and 7 are started already";
   ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
-  cache_.SetDirection(2);
+  cache_.SetDirection(PreloadDirection::kBackward);
   EXPECT_EQ(cache_.UpdateNeighbours(folder_, 5, names_), Paths({4, 2})) << "backward: 4, 3 and 2; 3 is started";
   // Another folder starts over, in no direction.
   test_support::TempDir other(L"other");
@@ -112,14 +112,16 @@ TEST_F(SystemCacheTest, APreloadedNeighbourIsServedWithoutADecode) {
 TEST_F(SystemCacheTest, WithNothingCachedOnlyAnEmbeddedThumbnailComesQuickly) {
   const std::wstring camera = test_support::TestBinDirectory() + L"fixtures\\decode\\with_thumbnail.jpg";
   const size_t extracted = image::CThumbnailCache::Get().extractions();
-  const image::CShellThumbnailRequest quick = image::RequestShellThumbnail(camera, 1280, 0);
+  const image::CShellThumbnailRequest quick =
+      image::RequestShellThumbnail(camera, 1280, image::ThumbnailMode::kCachedOnly);
   ASSERT_NE(quick.bitmap, nullptr);
   EXPECT_TRUE(quick.low_quality) << "never good enough for a fit frame";
   EXPECT_EQ(quick.bitmap->width, 120) << "upright: the tag turns the 160 x 120 thumbnail";
   EXPECT_EQ(quick.bitmap->height, 160);
   const std::uint32_t middle = quick.bitmap->pixels[80 * 120 + 60];
   EXPECT_GT(middle & 0xFF, (middle >> 16) & 0xFF) << "the thumbnail's blue, not the picture's red";
-  const image::CShellThumbnailRequest plain = image::RequestShellThumbnail(dir_.File(L"n1.jpg"), 1280, 0);
+  const image::CShellThumbnailRequest plain =
+      image::RequestShellThumbnail(dir_.File(L"n1.jpg"), 1280, image::ThumbnailMode::kCachedOnly);
   EXPECT_EQ(plain.bitmap, nullptr) << "no embedded thumbnail: nothing, and no decode";
   EXPECT_EQ(image::CThumbnailCache::Get().extractions(), extracted);
 }

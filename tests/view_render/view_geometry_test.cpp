@@ -111,16 +111,28 @@ TEST(KeyFrames, PlansAndChoices) {
   EXPECT_TRUE(fit03.a.has_value());
   EXPECT_FALSE(fit03.b.has_value()) << "4 x 0.3 is above 1";
 
+  using enum KeyFrame;
   struct Case {
     float ratio;
     std::optional<float> a, b;
-    const char* expected;
+    FrameOrder expected;
   };
   const Case cases[] = {
-      {0.5f, 0.4f, 0.8f, "Bf"},  {0.9f, 0.4f, 0.8f, "FBf"}, {0.3f, 0.4f, 0.8f, "Af"},
-      {0.5f, 0.4f, {}, "FAf"},   {0.35f, 0.4f, {}, "Af"},   {0.7f, {}, {}, "Ff"},
+      {0.5f, 0.4f, 0.8f, {kFourTimesFit, kFit}},
+      {0.9f, 0.4f, 0.8f, {kActualSize, kFourTimesFit, kFit}},
+      {0.3f, 0.4f, 0.8f, {kTwiceFit, kFit}},
+      {0.8f, 0.4f, 0.8f, {kFourTimesFit, kFit}},  // at a frame's ratio that frame is enough
+      {0.5f, 0.4f, {}, {kActualSize, kTwiceFit, kFit}},
+      {0.35f, 0.4f, {}, {kTwiceFit, kFit}},
+      {0.7f, {}, {}, {kActualSize, kFit}},
   };
   for (const Case& c : cases) EXPECT_EQ(FramesToTry(c.ratio, c.a, c.b), c.expected) << c.ratio;
+  // An order holds what it is given, in that order.
+  FrameOrder order{kActualSize, kFit};
+  EXPECT_EQ(order.size(), 2u);
+  EXPECT_EQ(*order.begin(), kActualSize);
+  EXPECT_FALSE(order == (FrameOrder{kFit, kActualSize}));
+  EXPECT_FALSE(order == (FrameOrder{kActualSize}));
 
   EXPECT_TRUE(IsSmallPicture(1280, 1282));
   EXPECT_FALSE(IsSmallPicture(1281, 1281));

@@ -26,7 +26,7 @@ class PatternPreRender : public CPreRender {
     w_ = w, h_ = h;
   }
   ~PatternPreRender() override { DeleteObject(bitmap_); }
-  HBITMAP GetFrameBitmap(int) override { return bitmap_; }
+  HBITMAP GetFrameBitmap(FitFrameStage) override { return bitmap_; }
   void Draw(HDC dc, int left, int top, int right, int bottom) override {
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, bitmap_);
