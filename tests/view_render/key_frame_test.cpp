@@ -20,6 +20,7 @@
 using namespace view_render;
 using namespace std::chrono_literals;
 
+using test_support::PumpPosted;
 using test_support::PumpUntil;
 
 namespace {
@@ -28,6 +29,15 @@ int g_first_frames = 0;
 LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_APP_FIRST_FRAME_READY) ++g_first_frames;
   return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// Frames a task hands to a window of this thread, whichever window it is, seen before its procedure.
+int g_frame_deliveries = 0;
+LRESULT CALLBACK WatchDeliveries(int code, WPARAM wp, LPARAM lp) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lp);
+  if (code == HC_ACTION && (sent->message == WM_APP_FIT_FRAME_READY || sent->message == WM_APP_ZOOM_FRAMES_READY))
+    ++g_frame_deliveries;
+  return CallNextHookEx(nullptr, code, wp, lp);
 }
 
 class KeyFrameTest : public ::testing::Test {
@@ -71,12 +81,12 @@ TEST_F(KeyFrameTest, ASmallPictureGetsItsFramesAtOnce) {
   auto* frames = static_cast<CPreRenderKeyFrame*>(renderer->pre_render());
   EXPECT_TRUE(frames->fit_ready());
   EXPECT_NE(frames->GetFrameBitmap(0), nullptr);
-  PumpUntil([] { return g_first_frames > 0; }, 2s);
+  ASSERT_TRUE(PumpUntil([] { return g_first_frames > 0; }, 2s));
   EXPECT_EQ(g_first_frames, 1);
   renderer->SetZoom(1.0f, 16, 12);  // beyond fit (0.5): frames built at once
   EXPECT_FALSE(frames->has_zoom_frame('A')) << "2 x 0.5 is not below 1";
   EXPECT_TRUE(frames->has_zoom_frame('F'));
-  PumpUntil([] { return false; }, 100ms);
+  ASSERT_TRUE(PumpPosted());
   EXPECT_EQ(g_first_frames, 1) << "posted once";
 }
 
@@ -110,13 +120,24 @@ TEST_F(KeyFrameTest, TheSynchronousBoundaryIs1640960Pixels) {
 }
 
 TEST_F(KeyFrameTest, NothingArrivesOnceThePictureIsClosed) {
+  struct Hook {
+    HHOOK handle = SetWindowsHookExW(WH_CALLWNDPROC, WatchDeliveries, nullptr, GetCurrentThreadId());
+    ~Hook() { UnhookWindowsHookEx(handle); }
+  } hook;
+  ASSERT_NE(hook.handle, nullptr);
+  g_frame_deliveries = 0;
+  basic_lib::CAsyncTaskQueue& queue = image::CCurrentPicture::Instance().GetQueue();
   auto renderer = Show(L"long_1280x10000.png", 400, 300);
   ASSERT_TRUE(PumpUntil([&] { return static_cast<CPreRenderKeyFrame*>(renderer->pre_render())->fit_ready(); }));
-  renderer->SetZoom(0.5f, 200, 150);  // queues the zoom context
-  renderer.reset();                    // the pre-renderer and its window go
+  EXPECT_GE(g_frame_deliveries, 1) << "the fit frame was seen on its way";
+
+  g_frame_deliveries = 0;
+  renderer->SetZoom(0.5f, 200, 150);
+  ASSERT_EQ(queue.running_count(), 1u) << "the zoom frames are being built";
+  renderer.reset();  // the pre-renderer and its window go
   image::CCurrentPicture::Instance().Open(L"");
-  PumpUntil([] { return image::CCurrentPicture::Instance().GetQueue().running_count() == 0; });
-  SUCCEED() << "no crash: the task found its target gone";
+  ASSERT_TRUE(PumpUntil([&] { return queue.running_count() == 0; })) << "the task has run and completed";
+  EXPECT_EQ(g_frame_deliveries, 0) << "its frames reached no window";
 }
 
 TEST_F(KeyFrameTest, PanningThroughTheRenderTargetRepaintsOnlyTheStripsAndMatchesAFullRedraw) {
