@@ -36,9 +36,7 @@ bool ThumbnailToSize(const CShellThumbnailRequest& request, int width, int heigh
 class CThumbnailCache {
  public:
   static CThumbnailCache& Get();
-  void SetBudget(size_t bytes);
   void Clear();
-  [[nodiscard]] size_t bytes() const;
   [[nodiscard]] size_t extractions() const;  // how many thumbnails were decoded, for diagnostics
 
  private:
