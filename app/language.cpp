@@ -64,8 +64,6 @@ void SelectLanguageFile(CAppConfig& config, bool had_language_id) {
   config.language_id = CurrentName();
 }
 
-const std::wstring& CurrentLanguageFile() { return CurrentName(); }
-
 std::wstring GetLanguageString(const std::wstring& folder, const std::wstring& file, const wchar_t* section,
                                const wchar_t* key) {
   const std::wstring path = folder + file;

@@ -15,8 +15,6 @@ class CAppConfig;
 // Settles the current pack from language_id (when the file had it) or the system locale, falling back to
 // "en.ini", and writes the choice back into language_id.
 void SelectLanguageFile(CAppConfig& config, bool had_language_id);
-// The current pack's name, "en.ini" until one is selected.
-[[nodiscard]] const std::wstring& CurrentLanguageFile();
 // Empty when the key, the file or the folder is missing.
 [[nodiscard]] std::wstring GetLanguageString(const wchar_t* section, const wchar_t* key);
 [[nodiscard]] std::wstring GetLanguageString(const std::wstring& folder, const std::wstring& file, const wchar_t* section,

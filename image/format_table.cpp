@@ -59,8 +59,6 @@ ImageFileType ClassifyImagePath(std::wstring_view path) {
   return IMG_UNKNOWN;
 }
 
-const wchar_t* OpenFilterPatterns() { return kOpenPatterns; }
-
 std::wstring OpenFilter(const std::wstring& caption) {
   return caption + L" (*.*)|" + kOpenPatterns + L"||";
 }

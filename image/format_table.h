@@ -17,7 +17,6 @@ inline constexpr ImageFileType IMG_UNKNOWN = 0, IMG_BMP = 1, IMG_JPG = 2, IMG_GI
 
 // The open dialog's single entry: "<caption> (*.*)|<89 patterns>||".
 [[nodiscard]] std::wstring OpenFilter(const std::wstring& caption);
-[[nodiscard]] const wchar_t* OpenFilterPatterns();
 [[nodiscard]] const wchar_t* SaveAsFilter();
 [[nodiscard]] std::wstring SaveAsExtensionForFilter(int filter_index);
 // The typed path when it names a writable container, else the typed path with the filter's extension.

@@ -29,7 +29,7 @@ struct CThumbnailCache::Impl {
   std::list<Entry> order;  // most recent first
   std::map<std::wstring, std::list<Entry>::iterator> index;
   size_t bytes = 0;
-  size_t budget = 256u << 20;
+  static constexpr size_t kBudget = 256u << 20;
   size_t extractions = 0;
 
   std::shared_ptr<const BgraBuffer> Find(const std::wstring& key) {
@@ -49,7 +49,7 @@ struct CThumbnailCache::Impl {
     bytes += bitmap->pixels.size() * 4;
     order.push_front({key, std::move(bitmap)});
     index[key] = order.begin();
-    while (bytes > budget && order.size() > 1) {
+    while (bytes > kBudget && order.size() > 1) {
       bytes -= order.back().bitmap->pixels.size() * 4;
       index.erase(order.back().key);
       order.pop_back();
@@ -131,21 +131,11 @@ CThumbnailCache::CThumbnailCache() : impl_(std::make_shared<Impl>()) {}
 
 CThumbnailCache& CThumbnailCache::Get() { return basic_lib::CSingletonT<CThumbnailCache>::Instance(); }
 
-void CThumbnailCache::SetBudget(size_t bytes) {
-  std::lock_guard<std::mutex> hold(impl_->lock);
-  impl_->budget = bytes;
-}
-
 void CThumbnailCache::Clear() {
   std::lock_guard<std::mutex> hold(impl_->lock);
   impl_->order.clear();
   impl_->index.clear();
   impl_->bytes = 0;
-}
-
-size_t CThumbnailCache::bytes() const {
-  std::lock_guard<std::mutex> hold(impl_->lock);
-  return impl_->bytes;
 }
 
 size_t CThumbnailCache::extractions() const {

@@ -48,9 +48,7 @@ enum class ThumbnailMode {
 class CThumbnailCache {
  public:
   static CThumbnailCache& Get();
-  void SetBudget(size_t bytes);
   void Clear();
-  [[nodiscard]] size_t bytes() const;
   [[nodiscard]] size_t extractions() const;  // how many thumbnails were decoded, for diagnostics
 
  private:

@@ -35,7 +35,6 @@ class CToolkit {
 
   // The module given to Initialise, or the program itself before that.
   [[nodiscard]] HINSTANCE instance() const { return instance_ ? instance_ : GetModuleHandleW(nullptr); }
-  [[nodiscard]] bool HasPackage() const { return package_.IsOpen(); }
 
   [[nodiscard]] bool Contains(const std::wstring& file, PackageSource source) { return Archive(source).Contains(file); }
   [[nodiscard]] bool LoadLayout(const std::wstring& file, PackageSource source, LayoutDocument& out);

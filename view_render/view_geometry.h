@@ -57,10 +57,7 @@ class CViewZoom {
   [[nodiscard]] float ratio() const { return ratio_; }
   [[nodiscard]] float fit_ratio() const { return fit_; }
   [[nodiscard]] float double_click_ratio() const { return double_click_; }
-  [[nodiscard]] float effective_x() const { return effective_x_; }
-  [[nodiscard]] float effective_y() const { return effective_y_; }
   [[nodiscard]] const CViewGeometry& geometry() const { return geometry_; }
-  [[nodiscard]] bool has_view() const { return has_view_; }
 
   // The fit ratio and zoomed size a view of this size would give, without changing anything.
   [[nodiscard]] float FitFor(int width, int height) const;

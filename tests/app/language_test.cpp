@@ -40,8 +40,7 @@ TEST(Language, ThePackIsChosenFromTheSettingsOrTheLocale) {
     DeleteFileW(ini.c_str());
     if (c.language_id) WritePrivateProfileStringW(L"app", L"language_id", c.language_id, ini.c_str());
     CAppConfig config(ini);
-    EXPECT_EQ(CurrentLanguageFile(), c.chosen) << (c.language_id ? c.language_id : L"(none)");
-    EXPECT_EQ(config.language_id, c.chosen) << "the choice is what the next save writes";
+    EXPECT_EQ(config.language_id, c.chosen) << (c.language_id ? c.language_id : L"(none)");
     EXPECT_EQ(IsChineseLanguage(), c.chinese);
     EXPECT_EQ(IsCjkLanguage(), c.cjk);
   }

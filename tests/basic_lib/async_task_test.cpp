@@ -114,15 +114,17 @@ namespace {
 
 class ForwardingTask : public CAsyncTask {
  public:
-  ForwardingTask(HANDLE ui_waiting, HWND target, std::atomic<int>& result) : ui_waiting_(ui_waiting), target_(target), result_(result) {}
+  // With wait_for_ui, the task forwards only once the UI thread is inside WaitRunning, which begins by
+  // destroying the queue window the task knows.
+  ForwardingTask(bool wait_for_ui, HWND target, std::atomic<int>& result)
+      : wait_for_ui_(wait_for_ui), target_(target), result_(result) {}
   void Run() override {
-    WaitForSingleObject(ui_waiting_, 5000);
-    Sleep(50);  // the UI thread is inside WaitRunning by now
+    for (int i = 0; wait_for_ui_ && IsWindow(queue_window()) && i < 5000; ++i) Sleep(1);
     result_ = SendThroughQueue(target_, WM_NULL, 0, 0) ? 1 : 0;
   }
 
  private:
-  HANDLE ui_waiting_;
+  bool wait_for_ui_;
   HWND target_;
   std::atomic<int>& result_;
 };
@@ -132,24 +134,19 @@ class ForwardingTask : public CAsyncTask {
 TEST(AsyncTaskQueue, AForwardWhileTheUiWaitsFailsInsteadOfDeadlocking) {
   CAsyncTaskQueue queue;
   HWND target = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  HANDLE ui_waiting = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   std::atomic<int> result{-1};
-  queue.AddTask(std::make_unique<ForwardingTask>(ui_waiting, target, result));
-  SetEvent(ui_waiting);
+  queue.AddTask(std::make_unique<ForwardingTask>(true, target, result));
   const auto t0 = std::chrono::steady_clock::now();
   queue.WaitRunning();
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s) << "no deadlock";
   EXPECT_EQ(result.load(), 0) << "the send failed";
 
   // Outside a wait the forward reaches the target.
-  ResetEvent(ui_waiting);
   std::atomic<int> delivered{-1};
-  SetEvent(ui_waiting);
-  queue.AddTask(std::make_unique<ForwardingTask>(ui_waiting, target, delivered));
+  queue.AddTask(std::make_unique<ForwardingTask>(false, target, delivered));
   ASSERT_TRUE(PumpUntil([&] { return delivered.load() >= 0; }));
   EXPECT_EQ(delivered.load(), 1);
   DestroyWindow(target);
-  CloseHandle(ui_waiting);
 }
 
 TEST(AsyncTaskQueue, DestroyingAQueueWaitsAndNeverCompletes) {

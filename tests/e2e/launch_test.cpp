@@ -295,8 +295,9 @@ TEST_F(LaunchTest, CompletelyExitEndsTheTrayWithTheLastCopyOnly) {
   HWND second_window = second.WaitForWindow(kMainClass);
   ASSERT_NE(second_window, nullptr);
   CloseAndExpectZero(second, second_window);
-  Sleep(500);
-  EXPECT_TRUE(app::MutexExists(app::kTrayMutex)) << "another copy still runs: the tray stays";
+  // The second copy has ended, so its choice is made; an ending it ordered would follow within moments.
+  EXPECT_FALSE(PumpUntil([] { return !app::MutexExists(app::kTrayMutex); }, 1s))
+      << "another copy still runs: the tray stays";
 
   CloseAndExpectZero(first, window);
   EXPECT_TRUE(PumpUntil([] { return !app::MutexExists(app::kTrayMutex); }, 10s)) << "the last copy ends the tray";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ bool IsCanvas(std::uint32_t px) { return IsNear(px, kCanvas, 6); }
 // Before its first paint a window shows black; every state of the view has canvas at its left edge
 // with these pictures.
 bool Painted(const Pixels& shot) { return shot.width > 2 && IsCanvas(shot.at(1, shot.height / 2)); }
+// The photo's ramp has neither the canvas's grey nor black.
+bool IsPicture(std::uint32_t px) { return !IsCanvas(px) && !IsNear(px, 0x000000, 6); }
 bool IsOrange(std::uint32_t px) {
   const int r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
   return r > 200 && g > 80 && g < 190 && b < 100;
@@ -68,15 +71,28 @@ class ViewerTest : public ::testing::Test {
     ASSERT_TRUE(first_.Start(install_.exe(), arguments));
     ASSERT_TRUE(window_.Attach(first_));
   }
-  // The view once it shows something other than the plain canvas in its middle.
-  Pixels WaitForPicture() {
+  // The view once a capture of it passes the test; the last capture when none did in time.
+  Pixels WaitForShot(const std::function<bool(const Pixels&)>& test) {
     Pixels shot;
     PumpUntil([&] {
       shot = window_.Capture();
-      return Painted(shot) && !IsCanvas(shot.at(shot.width / 2, shot.height / 2)) &&
-             !IsOrange(shot.at(shot.width / 2, shot.height / 2));
+      return shot.width > 0 && test(shot);
     });
     return shot;
+  }
+  // The view once it shows something other than the plain canvas in its middle.
+  Pixels WaitForPicture() {
+    return WaitForShot([](const Pixels& shot) {
+      const std::uint32_t middle = shot.at(shot.width / 2, shot.height / 2);
+      return Painted(shot) && !IsCanvas(middle) && !IsOrange(middle);
+    });
+  }
+  // The view once the square photo is drawn at actual size: 1200 pixels, wider than the view is high.
+  Pixels WaitForActualSize() {
+    return WaitForShot([](const Pixels& shot) {
+      const RECT picture = BoundingBox(shot, IsPicture);
+      return picture.right - picture.left > picture.bottom - picture.top + 100;
+    });
   }
   void Screenshot(const wchar_t* name, const Pixels& shot) {
     const std::wstring path = ScreenshotPath(name);
@@ -115,7 +131,7 @@ TEST_F(ViewerTest, APictureFromTheCommandLineIsNamedAndShownCentredOnTheCanvas) 
 
   window_.Key('1');  // actual size
   EXPECT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return TitleZoomPercent(t) == 100; }));
-  Screenshot(L"photo_actual.png", window_.Capture());
+  Screenshot(L"photo_actual.png", WaitForActualSize());
 }
 
 TEST_F(ViewerTest, DraggingMovesAZoomedPictureOnlyAndTheDoubleClickToggles) {
@@ -125,18 +141,23 @@ TEST_F(ViewerTest, DraggingMovesAZoomedPictureOnlyAndTheDoubleClickToggles) {
   const int fit = Percent();
 
   window_.Drag(middle, {middle.x + 150, middle.y - 200});
-  const Pixels after_fitted_drag = window_.Capture();
-  EXPECT_EQ(after_fitted_drag.data, shot.data) << "a fitted picture stays where it is";
+  ASSERT_TRUE(window_.Flush()) << "the drag has been handled";
+  // What it painted reaches the display within moments.
+  EXPECT_FALSE(PumpUntil([&] { return window_.Capture().data != shot.data; }, 500ms))
+      << "a fitted picture stays where it is";
 
   window_.Key('1');
   ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return TitleZoomPercent(t) == 100; }));
-  shot = window_.Capture();
+  shot = WaitForActualSize();
+  const std::uint32_t before = shot.at(middle.x, middle.y) & 0xFFFFFF;
   window_.Drag(middle, {middle.x, middle.y - 200});
-  const Pixels moved = window_.Capture();
+  // The middle's colour arrives 200 pixels higher at the drag's end only; the steps before move it less.
+  const Pixels moved =
+      WaitForShot([&](const Pixels& p) { return (p.at(middle.x, middle.y - 200) & 0xFFFFFF) == before; });
+  EXPECT_EQ(moved.at(middle.x, middle.y - 200) & 0xFFFFFF, before) << "by the distance dragged";
   // The ramp runs from blue at the top to yellow at the bottom: dragging up brings lower, yellower rows.
-  const std::uint32_t before = shot.at(middle.x, middle.y), now = moved.at(middle.x, middle.y);
-  EXPECT_GT((now >> 16) & 0xFF, ((before >> 16) & 0xFF) + 10) << "the picture followed the pointer";
-  EXPECT_EQ(moved.at(middle.x, middle.y - 200) & 0xFFFFFF, before & 0xFFFFFF) << "by the distance dragged";
+  EXPECT_GT((moved.at(middle.x, middle.y) >> 16) & 0xFF, ((before >> 16) & 0xFF) + 10)
+      << "the picture followed the pointer";
 
   window_.Key('1');
   ASSERT_TRUE(window_.WaitForTitle([fit](const std::wstring& t) { return TitleZoomPercent(t) == fit; }));
@@ -190,13 +211,14 @@ TEST_F(ViewerTest, WithoutAFileTheWelcomePageOffersToOpenOne) {
   EXPECT_EQ(window_.Title(), L"Vistroma");
 
   window_.Wheel({shot.width / 2, shot.height / 2}, -120);
-  EXPECT_EQ(window_.Title(), L"Vistroma") << "the wheel does nothing here";
-
   window_.Click({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
   HWND dialog = nullptr;
   // The main window has a class of its own, so the process's window of the dialog class is the file dialog.
   ASSERT_TRUE(PumpUntil([&] { return (dialog = first_.FindWindowOf(L"#32770")) != nullptr; }, 10s))
       << "the file dialog opens";
+  // The click came after the wheel, so the wheel has been handled.
+  EXPECT_EQ(first_.FindWindowOf(L"VistromaMouseWheelPrompt"), nullptr) << "the wheel asks nothing here";
+  EXPECT_EQ(window_.Title(), L"Vistroma") << "and does nothing";
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10s));
   EXPECT_EQ(window_.Title(), L"Vistroma");
@@ -253,9 +275,8 @@ TEST_F(ViewerTest, KeysTurnPagesInLogicalOrderOnceTheFolderIsKnown) {
   window_.Key(VK_SPACE);
   EXPECT_TRUE(shows(L"p10.png", L"3/3")) << "10 after 2";
   window_.Key(VK_RIGHT);
-  EXPECT_TRUE(shows(L"p10.png", L"3/3")) << "no wrap-around unless asked";
   window_.Key(VK_LEFT);
-  EXPECT_TRUE(shows(L"p2.png", L"2/3"));
+  EXPECT_TRUE(shows(L"p2.png", L"2/3")) << "one back from the last: no wrap-around unless asked";
   // Closing at once, with neighbours still being preloaded, ends cleanly.
   PostMessageW(window_.main(), WM_CLOSE, 0, 0);
   EXPECT_EQ(first_.WaitExit(), 0u);
@@ -278,16 +299,17 @@ TEST_F(ViewerTest, TheAnsweredWheelZoomsCtrlTurnsPagesAndAltScrolls) {
   ASSERT_TRUE(window_.WaitForTitle([fit](const std::wstring& t) { return TitleZoomPercent(t) == fit; }));
   window_.Key('1');
   ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return TitleZoomPercent(t) == 100; }));
-  shot = window_.Capture();
-  window_.HoldAlt(true);
-  window_.Wheel(middle, -120);
-  window_.HoldAlt(false);
-  const Pixels scrolled = window_.Capture();
+  const auto red_in_middle = [&](const Pixels& p) {
+    return static_cast<int>((p.at(middle.x, middle.y) >> 16) & 0xFF);
+  };
+  const int red = red_in_middle(WaitForActualSize());
+  window_.WheelHolding(VK_MENU, middle, -120);
+  const Pixels scrolled = WaitForShot([&](const Pixels& p) { return red_in_middle(p) > red + 10; });
+  EXPECT_GT(red_in_middle(scrolled), red + 10) << "Alt scrolled down";
   EXPECT_EQ(TitleZoomPercent(window_.Title()), 100) << "Alt does not zoom";
-  EXPECT_GT((scrolled.at(middle.x, middle.y) >> 16) & 0xFF, ((shot.at(middle.x, middle.y) >> 16) & 0xFF) + 10)
-      << "Alt scrolled down";
 
-  window_.Wheel(middle, -120, MK_CONTROL);
+  // As input too, so that it comes after the Alt key's release.
+  window_.WheelHolding(VK_CONTROL, middle, -120);
   EXPECT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"b.png"); })) << "Ctrl turns the page";
 }
 
@@ -305,7 +327,11 @@ TEST_F(ViewerTest, EscClosesTheWindowAndItsPlaceIsSavedAndTheQuitBroadcastCloses
   Start(Quoted(Place(L"photo.jpg", L"photo.jpg")));
   WaitForPicture();
   SetWindowPos(window_.main(), nullptr, 100, 80, 900, 600, SWP_NOZORDER | SWP_NOACTIVATE);
-  PumpUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(PumpUntil([&] {
+    RECT r{};
+    GetWindowRect(window_.main(), &r);
+    return r.left == 100 && r.top == 80 && r.right == 1000 && r.bottom == 680;
+  }));
   window_.Key(VK_ESCAPE);
   ASSERT_EQ(first_.WaitExit(), 0u);
   wchar_t placed[64] = {};

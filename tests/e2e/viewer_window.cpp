@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "main_view/main_messages.h"
 #include "tests/support/message_pump.h"
 
 namespace test_support {
@@ -11,10 +12,7 @@ namespace {
 constexpr wchar_t kMainClass[] = L"VistromaMainFrameClass-b1f78b3cc4bd764c";
 constexpr int kViewId = 101;
 
-void Settle() {
-  // The viewer handles what was posted before the next step looks.
-  PumpUntil([] { return false; }, std::chrono::milliseconds(150));
-}
+bool Topmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 }  // namespace
 
@@ -54,7 +52,6 @@ Pixels ViewerWindow::Capture() const {
 void ViewerWindow::Key(WORD vk) const {
   PostMessageW(view_, WM_KEYDOWN, vk, 1);
   PostMessageW(view_, WM_KEYUP, vk, 0xC0000001);
-  Settle();
 }
 
 void ViewerWindow::Click(POINT at) const {
@@ -62,7 +59,6 @@ void ViewerWindow::Click(POINT at) const {
   PostMessageW(view_, WM_MOUSEMOVE, 0, lp);
   PostMessageW(view_, WM_LBUTTONDOWN, MK_LBUTTON, lp);
   PostMessageW(view_, WM_LBUTTONUP, 0, lp);
-  Settle();
 }
 
 void ViewerWindow::DoubleClick(POINT at) const {
@@ -71,7 +67,6 @@ void ViewerWindow::DoubleClick(POINT at) const {
   PostMessageW(view_, WM_LBUTTONUP, 0, lp);
   PostMessageW(view_, WM_LBUTTONDBLCLK, MK_LBUTTON, lp);
   PostMessageW(view_, WM_LBUTTONUP, 0, lp);
-  Settle();
 }
 
 void ViewerWindow::Drag(POINT from, POINT to) const {
@@ -81,24 +76,38 @@ void ViewerWindow::Drag(POINT from, POINT to) const {
     PostMessageW(view_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
   }
   PostMessageW(view_, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
-  Settle();
 }
 
 void ViewerWindow::Wheel(POINT at, int delta, WORD keys) const {
   ClientToScreen(view_, &at);
   PostMessageW(view_, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(delta))),
                MAKELPARAM(at.x, at.y));
-  Settle();
 }
 
-void ViewerWindow::HoldAlt(bool down) const {
+void ViewerWindow::WheelHolding(WORD vk, POINT at, int delta) const {
   SetForegroundWindow(main_);
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = VK_MENU;
-  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-  SendInput(1, &input, sizeof(input));
-  Settle();
+  ClientToScreen(view_, &at);
+  SetCursorPos(at.x, at.y);
+  INPUT input[3] = {};
+  input[0].type = INPUT_KEYBOARD;
+  input[0].ki.wVk = vk;
+  input[1].type = INPUT_MOUSE;
+  input[1].mi.dwFlags = MOUSEEVENTF_WHEEL;
+  input[1].mi.mouseData = static_cast<DWORD>(delta);
+  input[2] = input[0];
+  input[2].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(3, input, sizeof(INPUT));
+}
+
+bool ViewerWindow::Flush(std::chrono::milliseconds timeout) const {
+  // The always-on-top command, given twice, is the marker: posted after the rest, it changes nothing the
+  // view shows, and its effect can be seen from outside.
+  const bool before = Topmost(main_);
+  for (bool expected : {!before, before}) {
+    PostMessageW(main_, WM_COMMAND, main_view::ID_TOPMOST, 0);
+    if (!PumpUntil([&] { return Topmost(main_) == expected; }, timeout)) return false;
+  }
+  return true;
 }
 
 int TitleZoomPercent(const std::wstring& title) {

@@ -27,6 +27,7 @@ class ViewerWindow {
   [[nodiscard]] Pixels Capture() const;
   [[nodiscard]] SIZE ViewSize() const;
 
+  // Input posted to the view, handled in the order it was posted; the caller waits for what it changes.
   // A key pressed and released where the viewer's keys arrive.
   void Key(WORD vk) const;
   // Mouse actions at points of the view's client area.
@@ -34,8 +35,11 @@ class ViewerWindow {
   void DoubleClick(POINT at) const;
   void Drag(POINT from, POINT to) const;
   void Wheel(POINT at, int delta, WORD keys = 0) const;
-  // The Alt key held down (true) or released on the keyboard, with the viewer in front.
-  void HoldAlt(bool down) const;
+  // A wheel turn over the view with a key held down, as keyboard and mouse input with the viewer in front:
+  // the viewer reads such a key from its keyboard state, which only real input changes, in input order.
+  void WheelHolding(WORD vk, POINT at, int delta) const;
+  // True once the viewer has handled everything posted to it before.
+  bool Flush(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
  private:
   HWND main_ = nullptr;

@@ -181,7 +181,7 @@ TEST_F(CurrentPictureTest, AThousandOpensLeakNothing) {
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     }
     picture_.Open(L"");
-    PumpUntil([&] { return picture_.GetQueue().running_count() == 0; });
+    EXPECT_TRUE(PumpUntil([&] { return picture_.GetQueue().running_count() == 0; }));
   };
   round(60);  // caches, pools and the decoders' first allocations
   DWORD handles_before = 0, handles_after = 0;

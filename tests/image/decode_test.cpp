@@ -248,7 +248,13 @@ TEST_F(DecodeTest, DamagedFilesNeverCrashOrHang) {
       if (auto loader = Open(path)) {
         const auto [w, h] = GetOrientedSize(loader.get());
         BgraBuffer pixels;
-        if (w > 0 && h > 0) (void)DecodeToPixels(*loader, std::min(w, 128), std::min(h, 128), true, pixels);
+        const int want_w = std::min(w, 128), want_h = std::min(h, 128);
+        if (w > 0 && h > 0 && DecodeToPixels(*loader, want_w, want_h, true, pixels)) {
+          // Whatever the damage, a decode that succeeds gives exactly what was asked for.
+          ASSERT_EQ(pixels.width, want_w) << run;
+          ASSERT_EQ(pixels.height, want_h) << run;
+          ASSERT_EQ(pixels.pixels.size(), static_cast<size_t>(want_w) * static_cast<size_t>(want_h)) << run;
+        }
       }
     }
   }

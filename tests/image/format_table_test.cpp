@@ -22,14 +22,17 @@ TEST(FormatTable, Classification) {
 }
 
 TEST(FormatTable, FiltersAndSaveAsNames) {
-  const std::wstring patterns = OpenFilterPatterns();
+  const std::wstring filter = OpenFilter(L"All supported pictures");
+  const std::wstring label = L"All supported pictures (*.*)|";
+  ASSERT_EQ(filter.rfind(label, 0), 0u);
+  ASSERT_EQ(filter.substr(filter.size() - 2), L"||");
+  const std::wstring patterns = filter.substr(label.size(), filter.size() - label.size() - 2);
   size_t count = 1;
   for (wchar_t ch : patterns) count += ch == L';';
   EXPECT_EQ(count, 92u) << "the whole list, from *.bmp to *.x3f";
   EXPECT_EQ(patterns.rfind(L"*.bmp;*.dib;*.jpg;", 0), 0u);
   EXPECT_NE(patterns.find(L";*.targa;"), std::wstring::npos);
   EXPECT_EQ(patterns.find(L"oxo"), std::wstring::npos);
-  EXPECT_EQ(OpenFilter(L"All supported pictures"), L"All supported pictures (*.*)|" + patterns + L"||");
   EXPECT_STREQ(SaveAsFilter(), L"JPEG|*.jpg|PNG|*.png|BMP|*.bmp|GIF|*.gif|TIFF|*.tiff||");
 
   const std::tuple<const wchar_t*, int, const wchar_t*> names[] = {

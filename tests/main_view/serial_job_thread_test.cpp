@@ -47,13 +47,18 @@ TEST(SerialJobThread, StoppingDropsQueuedJobsAndForgetsAThreadThatOutlastsTheWai
   SerialJobThread jobs;
   HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   std::atomic<int> started{0}, ran{0}, dropped{0};
+  std::atomic<DWORD> first_thread{0};
   jobs.PostJob([&] {
+    first_thread = GetCurrentThreadId();
     started = 1;
     WaitForSingleObject(gate, 5000);
     ran = 1;
   });
   jobs.PostJob([&] { dropped = 1; });
   ASSERT_TRUE(PumpUntil([&] { return started == 1; }, 5s));
+  // Opened while it waits at the gate, so its end can be awaited once it is forgotten.
+  HANDLE first = OpenThread(SYNCHRONIZE, FALSE, first_thread);
+  ASSERT_NE(first, nullptr);
   EXPECT_FALSE(jobs.StopJobs(50)) << "the first job still waits";
   EXPECT_FALSE(jobs.running()) << "forgotten";
 
@@ -63,7 +68,8 @@ TEST(SerialJobThread, StoppingDropsQueuedJobsAndForgetsAThreadThatOutlastsTheWai
   SetEvent(gate);
   ASSERT_TRUE(PumpUntil([&] { return ran == 1; }, 5s));
   EXPECT_TRUE(jobs.StopJobs(5000));
-  Sleep(50);
+  EXPECT_EQ(WaitForSingleObject(first, 5000), WAIT_OBJECT_0) << "the forgotten thread ends after its job";
   EXPECT_EQ(dropped, 0) << "a dropped job never runs";
+  CloseHandle(first);
   CloseHandle(gate);
 }

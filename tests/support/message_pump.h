@@ -19,4 +19,17 @@ bool PumpUntil(F done, std::chrono::milliseconds limit = std::chrono::seconds(20
   return true;
 }
 
+// Dispatches everything posted to this thread before the call: a marker posted now comes after it in the
+// queue, so its arrival shows the rest was handled. For checking that something did not arrive.
+inline bool PumpPosted() {
+  const UINT marker = RegisterWindowMessageW(L"VistromaTestPumpMarker");
+  if (!PostThreadMessageW(GetCurrentThreadId(), marker, 0, 0)) return false;
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.hwnd == nullptr && msg.message == marker) return true;
+    DispatchMessageW(&msg);
+  }
+  return false;  // a handler's own message loop took the marker
+}
+
 }  // namespace test_support

@@ -22,19 +22,26 @@
 using namespace view_render;
 using namespace std::chrono_literals;
 
+using test_support::PumpPosted;
 using test_support::PumpUntil;
 
 namespace {
 
 int g_first_frames = 0;
 int g_failed_frames = 0;
-bool g_marker = false;
-constexpr UINT kMarker = WM_USER + 77;
 LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == kMarker) g_marker = true;
   if (msg == WM_APP_FIRST_FRAME_READY) ++g_first_frames;
   if (msg == WM_APP_FRAME_FAILED) ++g_failed_frames;
   return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// Frames a task hands to a window of this thread, whichever window it is, seen before its procedure.
+int g_frame_deliveries = 0;
+LRESULT CALLBACK WatchDeliveries(int code, WPARAM wp, LPARAM lp) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lp);
+  if (code == HC_ACTION && (sent->message == WM_APP_FIT_FRAME_READY || sent->message == WM_APP_ZOOM_FRAMES_READY))
+    ++g_frame_deliveries;
+  return CallNextHookEx(nullptr, code, wp, lp);
 }
 
 class KeyFrameTest : public ::testing::Test {
@@ -86,12 +93,12 @@ TEST_F(KeyFrameTest, ASmallPictureGetsItsFramesAtOnce) {
   auto* frames = static_cast<CPreRenderKeyFrame*>(renderer->pre_render());
   EXPECT_TRUE(frames->fit_ready());
   EXPECT_NE(frames->GetFrameBitmap(FitFrameStage::kFirst), nullptr);
-  PumpUntil([] { return g_first_frames > 0; }, 2s);
+  ASSERT_TRUE(PumpUntil([] { return g_first_frames > 0; }, 2s));
   EXPECT_EQ(g_first_frames, 1);
   renderer->SetZoom(1.0f, 16, 12);  // beyond fit (0.5): frames built at once
   EXPECT_FALSE(frames->has_zoom_frame(KeyFrame::kTwiceFit)) << "2 x 0.5 is not below 1";
   EXPECT_TRUE(frames->has_zoom_frame(KeyFrame::kActualSize));
-  PumpUntil([] { return false; }, 100ms);
+  ASSERT_TRUE(PumpPosted());
   EXPECT_EQ(g_first_frames, 1) << "posted once";
 }
 
@@ -128,13 +135,24 @@ TEST_F(KeyFrameTest, TheSynchronousBoundaryIs1640960Pixels) {
 }
 
 TEST_F(KeyFrameTest, NothingArrivesOnceThePictureIsClosed) {
+  struct Hook {
+    HHOOK handle = SetWindowsHookExW(WH_CALLWNDPROC, WatchDeliveries, nullptr, GetCurrentThreadId());
+    ~Hook() { UnhookWindowsHookEx(handle); }
+  } hook;
+  ASSERT_NE(hook.handle, nullptr);
+  g_frame_deliveries = 0;
+  basic_lib::CAsyncTaskQueue& queue = picture_.GetQueue();
   auto renderer = Show(L"long_1280x10000.png", 400, 300);
   ASSERT_TRUE(PumpUntil([&] { return static_cast<CPreRenderKeyFrame*>(renderer->pre_render())->fit_ready(); }));
-  renderer->SetZoom(0.5f, 200, 150);  // queues the zoom context
-  renderer.reset();                    // the pre-renderer and its window go
+  EXPECT_GE(g_frame_deliveries, 1) << "the fit frame was seen on its way";
+
+  g_frame_deliveries = 0;
+  renderer->SetZoom(0.5f, 200, 150);
+  ASSERT_EQ(queue.running_count(), 1u) << "the zoom frames are being built";
+  renderer.reset();  // the pre-renderer and its window go
   picture_.Open(L"");
-  PumpUntil([&] { return picture_.GetQueue().running_count() == 0; });
-  SUCCEED() << "no crash: the task found its target gone";
+  ASSERT_TRUE(PumpUntil([&] { return queue.running_count() == 0; })) << "the task has run and completed";
+  EXPECT_EQ(g_frame_deliveries, 0) << "its frames reached no window";
 }
 
 TEST_F(KeyFrameTest, PanningThroughTheRenderTargetRepaintsOnlyTheStripsAndMatchesAFullRedraw) {
@@ -177,10 +195,8 @@ TEST_F(KeyFrameTest, AFitFrameOfAnEarlierOpenNeverReachesTheScreen) {
   picture_.Open(test_support::TestBinDirectory() + L"fixtures\\decode\\size_1281x1281.ppm");
   release = true;
   ASSERT_TRUE(PumpUntil([&] { return picture_.GetQueue().running_count() == 0; }));
-  // Whatever the task made has been handed over by now; what the view was posted arrives before a marker.
-  g_marker = false;
-  PostMessageW(view_, kMarker, 0, 0);
-  ASSERT_TRUE(PumpUntil([] { return g_marker; }));
+  // Whatever the task made has been handed over by now; what the view was posted arrives before the marker.
+  ASSERT_TRUE(test_support::PumpPosted());
   EXPECT_EQ(frames->GetFrameBitmap(FitFrameStage::kFirst), nullptr) << "no frame of the earlier open";
   EXPECT_FALSE(frames->fit_ready());
   EXPECT_EQ(g_first_frames, 0);

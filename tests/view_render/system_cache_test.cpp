@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <string>
 
@@ -17,8 +16,8 @@
 #include "view_render/system_cache.h"
 
 using namespace view_render;
-using namespace std::chrono_literals;
 
+using test_support::PumpPosted;
 using test_support::PumpUntil;
 
 namespace {
@@ -62,7 +61,7 @@ class SystemCacheTest : public ::testing::Test {
 
 TEST_F(SystemCacheTest, NeighboursInOrderAndNothingBeforeStart) {
   EXPECT_EQ(cache_.UpdateNeighbours(folder_, 4, names_), Paths({5, 3, 6, 7}));
-  PumpUntil([] { return false; }, 100ms);
+  ASSERT_TRUE(PumpPosted());
   EXPECT_EQ(cache_.running_count(), 0u) << "nothing before Start";
   EXPECT_EQ(cache_.pending_count(), 4u);
   cache_.Start();
@@ -82,7 +81,7 @@ TEST_F(SystemCacheTest, SwitchedOffPreloadsWaitForever) {
   preload_ = false;
   cache_.Start();
   cache_.UpdateNeighbours(folder_, 4, names_);
-  PumpUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(PumpPosted());
   EXPECT_EQ(cache_.running_count(), 0u);
   EXPECT_EQ(cache_.pending_count(), 4u);
   EXPECT_EQ(image::CThumbnailCache::Get().extractions(), 0u);
