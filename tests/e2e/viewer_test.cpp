@@ -131,7 +131,12 @@ TEST_F(ViewerTest, APictureFromTheCommandLineIsNamedAndShownCentredOnTheCanvas) 
 
   window_.Key('1');  // actual size
   EXPECT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return TitleZoomPercent(t) == 100; }));
-  Screenshot(L"photo_actual.png", WaitForActualSize());
+  const Pixels actual = WaitForActualSize();
+  Screenshot(L"photo_actual.png", actual);
+  // 1200 pixels wide in a wider view: the canvas beside it at both edges, as around the fitted picture.
+  const RECT wide = BoundingBox(actual, [](std::uint32_t px) { return !IsCanvas(px); });
+  EXPECT_EQ(wide.right - wide.left, 1200);
+  EXPECT_NEAR(wide.left, actual.width - wide.right, 1) << "centred across, canvas on both sides";
 }
 
 TEST_F(ViewerTest, DraggingMovesAZoomedPictureOnlyAndTheDoubleClickToggles) {
