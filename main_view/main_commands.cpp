@@ -2,17 +2,22 @@
 // caption buttons, and choices relayed from menus.
 #include <windows.h>
 #include <commdlg.h>
+#include <shlobj.h>
 #include <shlwapi.h>
 
+#include <span>
 #include <string>
 
 #include "app/app_config.h"
 #include "app/language.h"
+#include "app/my_log.h"
+#include "basic_lib/text_case.h"
 #include "image/current_picture.h"
 #include "image/format_table.h"
 #include "main_view/main_dlg.h"
 #include "main_view/main_messages.h"
 #include "main_view/view_services.h"
+#include "popup_dialog/message_box.h"
 #include "view_render/system_cache.h"
 
 namespace main_view {
@@ -49,60 +54,130 @@ std::wstring FolderOf(const std::wstring& path) {
 
 }  // namespace
 
+std::span<const CTormaveDlg::Command> CTormaveDlg::CommandTable() {
+  // Every command of the window, by id. A null handler is a command whose window or service comes later:
+  // it does nothing, quietly.
+  static constexpr Command kTable[] = {
+      {ID_INFO, nullptr},                        // the information window
+      {ID_LOCATION, nullptr},                    // the map of the shooting place
+      {ID_FIT_ACTUAL, &CTormaveDlg::CmdView},
+      {ID_ZOOM_IN, &CTormaveDlg::CmdView},
+      {ID_ZOOM_OUT, &CTormaveDlg::CmdView},
+      {ID_PREVIOUS, &CTormaveDlg::CmdFolder},
+      {ID_NEXT, &CTormaveDlg::CmdFolder},
+      {ID_ROTATE_LEFT, &CTormaveDlg::CmdRotate},
+      {ID_ROTATE_RIGHT, &CTormaveDlg::CmdRotate},
+      {ID_DELETE, nullptr},                      // the recycle bin
+      {ID_RESIZE, nullptr},                      // the resize dialog
+      {ID_ENHANCE, nullptr},                     // the enhancement panel
+      {ID_MAIN_MENU, nullptr},                   // the menu bar
+      {ID_FULL_SCREEN, &CTormaveDlg::CmdFullScreen},
+      {ID_CONVERT, &CTormaveDlg::CmdConvert},
+      {ID_OPEN, &CTormaveDlg::CmdOpen},
+      {ID_SAVE_AS, nullptr},                     // saving
+      {ID_COPY, nullptr},                        // the clipboard
+      {ID_SHOW_IN_FOLDER, nullptr},              // the shell's folder window
+      {ID_NO_ACTION, nullptr},
+      {ID_PRINT, nullptr},                       // printing
+      {ID_WALLPAPER, nullptr},                   // the desktop
+      {ID_TOPMOST, &CTormaveDlg::CmdTopmost},
+      {ID_WHEEL_PAGES, &CTormaveDlg::CmdWheel},
+      {ID_WHEEL_ZOOM, &CTormaveDlg::CmdWheel},
+      {ID_TOOLBAR_TOP, &CTormaveDlg::CmdToolbarDock},
+      {ID_TOOLBAR_BOTTOM, &CTormaveDlg::CmdToolbarDock},
+      {ID_SETTINGS, nullptr},                    // the settings dialog
+      {ID_ABOUT, &CTormaveDlg::CmdAbout},
+      {ID_REDRAW, &CTormaveDlg::CmdView},
+      {ID_OPEN_WITH, &CTormaveDlg::CmdOpenWith},
+      {ID_FEEDBACK, nullptr},                    // the feedback dialog
+      {ID_SCROLL_UP, &CTormaveDlg::CmdView},
+      {ID_SCROLL_DOWN, &CTormaveDlg::CmdView},
+      {ID_DEFAULT_VIEWER, nullptr},              // the association
+      {ID_CLOSE_REQUEST, &CTormaveDlg::CmdCaption},
+      {ID_MAXIMISE_RESTORE, &CTormaveDlg::CmdCaption},
+      {ID_MINIMISE, &CTormaveDlg::CmdCaption},
+  };
+  return kTable;
+}
+
 void CTormaveDlg::OnCommand(WORD id) {
-  app::CAppConfig& config = app::CAppConfig::Get();
-  switch (id) {
-    case ID_CLOSE_REQUEST:
-      RequestClose();
-      break;
-    case ID_MAXIMISE_RESTORE:
-      SendMessageW(hwnd(), WM_SYSCOMMAND, IsZoomed(hwnd()) ? SC_RESTORE : SC_MAXIMIZE, 0);
-      break;
-    case ID_MINIMISE:
-      SendMessageW(hwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-      break;
-    case ID_FIT_ACTUAL:
-      view_.ToggleFitActual();
-      break;
-    case ID_ZOOM_IN:
-    case ID_ZOOM_OUT:
-      view_.ZoomStep(id == ID_ZOOM_IN ? ZoomDirection::kIn : ZoomDirection::kOut);
-      break;
-    case ID_PREVIOUS:
-    case ID_NEXT:
-      MoveInFolder(id == ID_PREVIOUS ? -1 : +1);
-      break;
-    case ID_FULL_SCREEN:
-      ToggleFullScreen();
-      break;
-    case ID_OPEN:
-      OpenWithDialog();
-      break;
-    case ID_TOPMOST: {
-      const bool topmost = (GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-      SetWindowPos(hwnd(), topmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      break;
+  for (const Command& command : CommandTable())
+    if (command.id == id) {
+      if (command.handler) (this->*command.handler)(id);
+      return;
     }
-    case ID_WHEEL_PAGES:
-    case ID_WHEEL_ZOOM:
-      config.mouse_wheel_action = id == ID_WHEEL_ZOOM ? app::WheelAction::kZoom : app::WheelAction::kTurnPages;
-      config.show_wheel_favorite = 0;
-      break;
-    case ID_TOOLBAR_TOP:
-    case ID_TOOLBAR_BOTTOM:
-      config.toolbar_dock = id == ID_TOOLBAR_BOTTOM ? 1 : 0;
-      Relayout(CurrentLayout());
-      break;
-    case ID_REDRAW:
-      if (view_.hwnd()) view_.ShowPicture();
-      break;
-    case ID_SCROLL_UP:
-    case ID_SCROLL_DOWN:
-      view_.ScrollPage(id);
-      break;
-    default:
-      break;  // the commands of windows still to come
+}
+
+void CTormaveDlg::CmdCaption(WORD id) {
+  if (id == ID_CLOSE_REQUEST) RequestClose();
+  else if (id == ID_MINIMISE) SendMessageW(hwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  else SendMessageW(hwnd(), WM_SYSCOMMAND, IsZoomed(hwnd()) ? SC_RESTORE : SC_MAXIMIZE, 0);
+}
+
+void CTormaveDlg::CmdView(WORD id) {
+  switch (id) {
+    case ID_FIT_ACTUAL: view_.ToggleFitActual(); break;
+    case ID_ZOOM_IN: view_.ZoomStep(ZoomDirection::kIn); break;
+    case ID_ZOOM_OUT: view_.ZoomStep(ZoomDirection::kOut); break;
+    case ID_SCROLL_UP: case ID_SCROLL_DOWN: view_.ScrollPage(id); break;
+    case ID_REDRAW: if (view_.hwnd()) view_.ShowPicture(); break;
+    default: break;
   }
+}
+
+void CTormaveDlg::CmdFolder(WORD id) { MoveInFolder(id == ID_PREVIOUS ? -1 : +1); }
+
+void CTormaveDlg::CmdRotate(WORD id) {
+  // Nothing while nothing is shown or the picture is animated; the view knows both.
+  view_.Rotate(id == ID_ROTATE_LEFT ? RotateDirection::kLeft : RotateDirection::kRight);
+}
+
+void CTormaveDlg::CmdFullScreen(WORD) { ToggleFullScreen(); }
+
+void CTormaveDlg::CmdOpen(WORD) { OpenWithDialog(); }
+
+void CTormaveDlg::CmdTopmost(WORD) {
+  HWND self = hwnd();
+  const bool topmost = (GetWindowLongPtrW(self, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  SetWindowPos(self, topmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  if (topmost || (GetWindowLongPtrW(self, GWL_EXSTYLE) & WS_EX_TOPMOST)) return;
+  // Wine drops the request of a window that already stands first in the z-order, and with it the flag;
+  // one step back in the order first makes the change one it carries out.
+  constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(self, GetWindow(self, GW_HWNDNEXT) ? GetWindow(self, GW_HWNDNEXT) : HWND_BOTTOM, 0, 0, 0, 0, kKeep);
+  SetWindowPos(self, HWND_TOPMOST, 0, 0, 0, 0, kKeep);
+}
+
+void CTormaveDlg::CmdWheel(WORD id) {
+  // Not saved here: the settings go to the file with the window's other state.
+  app::CAppConfig& config = services_.config();
+  config.mouse_wheel_action = id == ID_WHEEL_ZOOM ? app::WheelAction::kZoom : app::WheelAction::kTurnPages;
+  config.show_wheel_favorite = 0;
+}
+
+void CTormaveDlg::CmdToolbarDock(WORD id) {
+  services_.config().toolbar_dock = id == ID_TOOLBAR_BOTTOM ? 1 : 0;
+  Relayout(CurrentLayout());
+}
+
+void CTormaveDlg::CmdConvert(WORD) {
+  const std::wstring& path = current_path();
+  if (path.empty() || !services_.picture().GetLoader()) return;
+  if (basic_lib::EqualsNoCase(PathFindExtensionW(path.c_str()), L".gif")) {
+    popup_dialog::ShowNoticeBox(hwnd(), L"GIF图片格式暂不支持格式转换哦~", L"我知道了");
+    return;
+  }
+}
+
+void CTormaveDlg::CmdAbout(WORD) {}
+
+void CTormaveDlg::CmdOpenWith(WORD) {
+  const std::wstring& path = current_path();
+  if (path.empty() || !PathFileExistsW(path.c_str())) return;
+  OPENASINFO info{};
+  info.pcszFile = path.c_str();
+  info.oaifInFlags = OAIF_EXEC;
+  (void)SHOpenWithDialog(hwnd(), &info);
 }
 
 void CTormaveDlg::MoveInFolder(int offset) {

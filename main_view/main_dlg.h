@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,24 @@ class CTormaveDlg : public app::CModalDialog {
   void BringToFront();
   void CompletelyExit();
 
-  // Commands.
+  // Commands: one handler per family, found through the table.
+  struct Command {
+    WORD id;
+    void (CTormaveDlg::*handler)(WORD id);
+  };
+  static std::span<const Command> CommandTable();
+  void CmdCaption(WORD id);
+  void CmdView(WORD id);
+  void CmdFolder(WORD id);
+  void CmdRotate(WORD id);
+  void CmdFullScreen(WORD id);
+  void CmdConvert(WORD id);
+  void CmdOpen(WORD id);
+  void CmdTopmost(WORD id);
+  void CmdWheel(WORD id);
+  void CmdToolbarDock(WORD id);
+  void CmdAbout(WORD id);
+  void CmdOpenWith(WORD id);
   void MoveInFolder(int offset);
   void ToggleFullScreen();
   void OpenWithDialog();

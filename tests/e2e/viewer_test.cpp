@@ -444,3 +444,99 @@ TEST_F(ViewerTest, HandOffsFasterThanDecodingEndOnTheLastPicture) {
     }
   }
 }
+
+// Every key of the main window's table that has its command today, pressed as a user presses it, and what
+// each visibly does.
+TEST_F(ViewerTest, EveryKeyReachesItsCommand) {
+  for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg"}) Place(L"photo.jpg", name);
+  Start(Quoted(pictures_.File(L"a.jpg")));
+  const auto title_has = [&](std::initializer_list<std::wstring> parts) {
+    return window_.WaitForTitle([&](const std::wstring& t) {
+      for (const std::wstring& part : parts)
+        if (!Contains(t, part)) return false;
+      return true;
+    }, 10s);
+  };
+  ASSERT_TRUE(title_has({L"a.jpg", L"1/3"}));
+
+  // T keeps the window on top, and T again lets it go, twice over.
+  const auto topmost = [&](bool on) {
+    return PumpUntil([&] { return ((GetWindowLongPtrW(window_.main(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) == on; }, 10s);
+  };
+  for (int round = 0; round < 2; ++round) {
+    window_.Key('T');
+    EXPECT_TRUE(topmost(true)) << "T, round " << round;
+    window_.Key('T');
+    EXPECT_TRUE(topmost(false)) << "T again, round " << round;
+  }
+
+  // Right and Space: next; Left: previous.
+  window_.Key(VK_RIGHT);
+  EXPECT_TRUE(title_has({L"b.jpg", L"2/3"})) << "Right";
+  window_.Key(VK_SPACE);
+  EXPECT_TRUE(title_has({L"c.jpg", L"3/3"})) << "Space";
+  window_.Key(VK_LEFT);
+  EXPECT_TRUE(title_has({L"b.jpg", L"2/3"})) << "Left";
+
+  // "+", "=" and "-" zoom about the middle; "1" and "/" toggle fit and actual size.
+  const int fit = Percent();
+  ASSERT_GT(fit, 0);
+  ASSERT_LT(fit, 100);
+  const auto percent = [&](auto test) {
+    return window_.WaitForTitle([&](const std::wstring& t) { return test(TitleZoomPercent(t)); });
+  };
+  // Each step is a tenth of the ratio in force, so a step in and one out do not meet again exactly.
+  int last = fit;
+  for (const wchar_t ch : {L'+', L'-', L'=', L'-'}) {
+    const bool in = ch != L'-';
+    window_.Char(ch);
+    EXPECT_TRUE(percent([&](int p) { return in ? p > last : p < last; })) << static_cast<char>(ch);
+    last = Percent();
+  }
+  window_.Key('1');  // from a zoom of its own, back to fit
+  EXPECT_TRUE(percent([&](int p) { return p == fit; })) << "1";
+  window_.Key('1');
+  EXPECT_TRUE(percent([](int p) { return p == 100; })) << "1 again";
+  window_.Char(L'/');
+  EXPECT_TRUE(percent([&](int p) { return p == fit; })) << "/";
+
+  // Down and Up scroll a picture taller than the view.
+  window_.Key('1');
+  ASSERT_TRUE(percent([](int p) { return p == 100; }));
+  const Pixels centred = WaitForActualSize();
+  const auto middle = [](const Pixels& p) { return p.at(p.width / 2, p.height / 2) & 0xFFFFFF; };
+  const auto changes_from = [&](std::uint32_t before) {
+    return PumpUntil([&] {
+      const Pixels shot = window_.Capture();
+      return shot.width > 0 && !IsNear(middle(shot), before, 2);
+    }, 10s);
+  };
+  window_.Key(VK_DOWN);
+  EXPECT_TRUE(changes_from(middle(centred))) << "Down";
+  const std::uint32_t scrolled_down = middle(window_.Capture());
+  window_.Key(VK_UP);
+  EXPECT_TRUE(changes_from(scrolled_down)) << "Up";
+
+  // Enter fills the screen; Esc gives the window its place back.
+  RECT before{};
+  GetWindowRect(window_.main(), &before);
+  const auto placed = [&](const RECT& want) {
+    return PumpUntil([&] {
+      RECT r{};
+      GetWindowRect(window_.main(), &r);
+      return EqualRect(&r, &want) != FALSE;
+    }, 10s);
+  };
+  window_.Key(VK_RETURN);
+  EXPECT_TRUE(placed(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)})) << "Enter";
+  window_.Key(VK_ESCAPE);
+  EXPECT_TRUE(placed(before)) << "Esc";
+
+  // Ctrl+O asks for a file; cancelling changes nothing.
+  window_.Chord(VK_CONTROL, 'O');
+  HWND dialog = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (dialog = first_.FindWindowOf(L"#32770")) != nullptr; }, 10s)) << "Ctrl+O";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(PumpUntil([&] { return first_.FindWindowOf(L"#32770") == nullptr; }, 10s));
+  EXPECT_TRUE(title_has({L"b.jpg", L"2/3"}));
+}

@@ -99,6 +99,21 @@ void ViewerWindow::WheelHolding(WORD vk, POINT at, int delta) const {
   SendInput(3, input, sizeof(INPUT));
 }
 
+void ViewerWindow::Char(wchar_t ch) const { PostMessageW(view_, WM_CHAR, ch, 1); }
+
+void ViewerWindow::Chord(WORD modifier, WORD vk) const {
+  SetForegroundWindow(main_);
+  INPUT input[4] = {};
+  for (INPUT& i : input) i.type = INPUT_KEYBOARD;
+  input[0].ki.wVk = modifier;
+  input[1].ki.wVk = vk;
+  input[2].ki.wVk = vk;
+  input[2].ki.dwFlags = KEYEVENTF_KEYUP;
+  input[3].ki.wVk = modifier;
+  input[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(4, input, sizeof(INPUT));
+}
+
 bool ViewerWindow::Flush(std::chrono::milliseconds timeout) const {
   // The always-on-top command, given twice, is the marker: posted after the rest, it changes nothing the
   // view shows, and its effect can be seen from outside.

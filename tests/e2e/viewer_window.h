@@ -38,6 +38,10 @@ class ViewerWindow {
   // A wheel turn over the view with a key held down, as keyboard and mouse input with the viewer in front:
   // the viewer reads such a key from its keyboard state, which only real input changes, in input order.
   void WheelHolding(WORD vk, POINT at, int delta) const;
+  // A typed character, as the keyboard layout turns a key into one.
+  void Char(wchar_t ch) const;
+  // A key pressed with a modifier held (Ctrl + O), as real input to the viewer in front.
+  void Chord(WORD modifier, WORD vk) const;
   // True once the viewer has handled everything posted to it before.
   bool Flush(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
