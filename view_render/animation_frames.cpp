@@ -85,7 +85,8 @@ void CGifCanvas::FlattenOver(std::uint32_t rgb, image::BgraBuffer& out) const {
 AnimationPlan PlanAnimation(int frames, int width, int height, std::size_t budget) {
   AnimationPlan plan;
   if (frames < 2 || width <= 0 || height <= 0) return plan;
-  const unsigned long long frame_bytes = 4ull * static_cast<unsigned>(width) * static_cast<unsigned>(height);
+  const unsigned long long frame_bytes =
+      4ull * static_cast<unsigned>(width) * static_cast<unsigned>(height) + kFrameOverheadBytes;
   if (frame_bytes * 3 > budget) return plan;
   plan.playable = true;
   if (frame_bytes * static_cast<unsigned>(frames) <= budget) {

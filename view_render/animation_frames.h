@@ -76,6 +76,9 @@ struct AnimationPlan {
   bool playable = false; // false: one frame alone is more than a third of the budget; no playback
 };
 inline constexpr std::size_t kAnimationBudgetBytes = std::size_t{256} << 20;
+// What a held frame costs beside its pixels (its owner, the buffer's header, the heap's share), so that
+// many tiny frames are bounded too.
+inline constexpr std::size_t kFrameOverheadBytes = 128;
 [[nodiscard]] AnimationPlan PlanAnimation(int frames, int width, int height,
                                           std::size_t budget = kAnimationBudgetBytes);
 

@@ -111,7 +111,8 @@ TEST(GifCanvas, FlatteningPutsTheCanvasColourUnderTransparentPixels) {
 }
 
 TEST(AnimationPlan, WholeWithinTheBudgetBatchesBeyondIt) {
-  constexpr std::size_t kBudget = 1200;  // bytes: 300 pixels
+  constexpr std::size_t kFrame = 4 * 10 * 10 + kFrameOverheadBytes;  // a 10 x 10 frame held
+  constexpr std::size_t kBudget = 3 * kFrame;
   const struct {
     int frames, w, h;
     bool playable, whole;
@@ -119,10 +120,10 @@ TEST(AnimationPlan, WholeWithinTheBudgetBatchesBeyondIt) {
   } cases[] = {
       {1, 10, 10, false, true, 0, 0},     // a still picture
       {2, 0, 10, false, true, 0, 0},      // no screen
-      {3, 10, 10, true, true, 3, 0},      // 1200 bytes: exactly the budget
+      {3, 10, 10, true, true, 3, 0},      // exactly the budget
       {4, 10, 10, true, false, 2, 1},     // beyond it: 2/3 of the budget per batch
       {300, 10, 10, true, false, 2, 1},
-      {300, 5, 10, true, false, 4, 2},
+      {300, 5, 10, true, false, 3, 1},    // 2 x 1584 / (3 x 328)
       {3, 10, 11, false, true, 0, 0},     // one frame over a third of the budget
       {300, 2000, 2000, false, true, 0, 0},
   };
@@ -139,6 +140,8 @@ TEST(AnimationPlan, WholeWithinTheBudgetBatchesBeyondIt) {
   EXPECT_FALSE(big.whole);
   EXPECT_EQ(big.batch_frames, 11);
   EXPECT_LE(big.batch_frames * 3ull * 16000000 / 2, kAnimationBudgetBytes) << "a batch and a half within the budget";
+  // Three million one-pixel frames are not held whole: what each costs besides its pixel counts.
+  EXPECT_FALSE(PlanAnimation(3000000, 1, 1).whole);
 }
 
 TEST(FrameRing, AWholeRingLoopsAStreamedOneDropsWhatItShowed) {

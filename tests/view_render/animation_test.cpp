@@ -27,6 +27,8 @@ using test_support::PumpUntil;
 namespace {
 
 constexpr std::uint32_t kCanvas = 0x272727;
+// A budget that holds three of anim_compose.gif's four frames.
+constexpr std::size_t kThreeFrames = 3 * (40 * 40 * 4 + kFrameOverheadBytes);
 
 std::wstring Fixture(const wchar_t* name) { return test_support::TestBinDirectory() + L"fixtures\\decode\\" + name; }
 
@@ -163,7 +165,7 @@ TEST_F(AnimationTest, TheFramesComeInTurnWithTheirDelaysAndLoop) {
 // A budget of three frames for four: two are composed at a time, and playback still shows every frame
 // in order and comes round again.
 TEST_F(AnimationTest, FramesBeyondTheBudgetAreComposedInBatchesAndStillPlayInOrder) {
-  CPreRenderAnimation* frames = Show(L"anim_compose.gif", 3 * 40 * 40 * 4);
+  CPreRenderAnimation* frames = Show(L"anim_compose.gif", kThreeFrames);
   EXPECT_EQ(ComposeFramesSeen(*frames, 7), (std::vector<int>{0, 1, 2, 3, 0, 1, 2}));
   EXPECT_TRUE(frames->playing());
 }
@@ -177,7 +179,7 @@ TEST_F(AnimationTest, NothingOfAnAnimationArrivesOnceAnotherPictureIsOpened) {
   EXPECT_FALSE(frames->playing()) << "the frames of the earlier picture were dropped";
   EXPECT_EQ(frames->frames_shown(), 1u);
   // Once playing, a new picture stops it the same way: its next batch never arrives.
-  CPreRenderAnimation* streamed = Show(L"anim_compose.gif", 3 * 40 * 40 * 4);
+  CPreRenderAnimation* streamed = Show(L"anim_compose.gif", kThreeFrames);
   ASSERT_TRUE(PumpUntil([&] { return streamed->frames_shown() >= 3; }, 10s));
   picture_.Open(Fixture(L"marked.png"));
   const unsigned shown = streamed->frames_shown();
