@@ -5,8 +5,9 @@
 // the frame on screen is stretched into the destination. Composed frames are held within a memory budget
 // (PlanAnimation): a long animation of large frames is composed batch by batch as it plays.
 // Results of tasks made for another generation of the current picture than this one's are dropped.
-// UI thread only; a task owns its frames, and the composer it works with, until its completion hands
-// them over.
+// Threads: the ring, the timer and the bitmap on screen belong to the UI thread. A task's frames are its
+// own until its completion hands them over; the composer kept between batches is only held here, and used
+// by the one task composing the next batch.
 #include <windows.h>
 
 #include <chrono>
