@@ -2,6 +2,7 @@
 
 #include "app/language.h"
 #include "app/my_log.h"
+#include "view_render/animation_render.h"
 #include "widget_window/ui_event.h"
 
 namespace main_view {
@@ -66,7 +67,9 @@ std::unique_ptr<view_render::CViewRenderer> ViewServices::MakeRenderer(HWND view
   frames.ignore_embedded_icc = config.ignore_embedded_icc != 0;
   frames.hardware_zoom = config.hardware_zoom != 0;
   frames.fit_decoder = fit_decoder_;
-  s.make_pre_render = [this, view, frames](view_render::CViewRenderer& r) {
+  s.make_pre_render = [this, view, frames](view_render::CViewRenderer& r) -> std::unique_ptr<view_render::CPreRender> {
+    if (picture_.IsAnimated())
+      return std::make_unique<view_render::CPreRenderAnimation>(r, view, picture_, cache_, frames.background);
     return std::make_unique<view_render::CPreRenderKeyFrame>(r, view, picture_, cache_, frames);
   };
   s.cancel_work = [this] { picture_.GetQueue().CancelAll(); };

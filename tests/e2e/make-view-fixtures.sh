@@ -30,3 +30,12 @@ for n in 1 2 3 4 5 6 7 8; do
     exiftool -q -q -overwrite_original "-ExifByteOrder=$byte_order" "-Orientation#=$n" "orient/${order}_$n.jpg"
   done
 done
+# An animation of three 400 x 300 frames: red for 200 ms, green for 400 ms, blue for 100 ms, round again.
+"$convert" -delay 20 -size 400x300 xc:'#e02020' -delay 40 xc:'#20c020' -delay 10 xc:'#2020e0' -loop 0 anim_rgb.gif
+# A long animation of large frames, more than are held at once, so its frames are still being composed
+# while it plays: a yellow 2000 x 1500 screen, then magenta squares moving across it every 50 ms.
+squares=()
+for ((i = 0; i < 80; i++)); do
+  squares+=(-page "2000x1500+$((i * 22))+$((i * 15))" -size 200x200 xc:'#e020e0')
+done
+"$convert" -delay 5 -page 2000x1500+0+0 -size 2000x1500 xc:'#e0e020' "${squares[@]}" -loop 0 anim_long.gif

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "main_view/main_messages.h"
 #include "tests/e2e/viewer_window.h"
 #include "tests/support/files.h"
 #include "tests/support/message_pump.h"
@@ -539,4 +540,89 @@ TEST_F(ViewerTest, EveryKeyReachesItsCommand) {
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(PumpUntil([&] { return first_.FindWindowOf(L"#32770") == nullptr; }, 10s));
   EXPECT_TRUE(title_has({L"b.jpg", L"2/3"}));
+}
+
+// An animated GIF plays its three colours in turn, each for about its delay, round and round; the
+// rotation commands leave it as it is.
+TEST_F(ViewerTest, AnAnimatedGifPlaysEachFrameForItsDelayAndIsNotTurned) {
+  Start(Quoted(Place(L"anim_rgb.gif", L"动画.gif")));
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"动画.gif ( 400x300"); }));
+  const std::uint32_t colours[] = {0xe02020, 0x20c020, 0x2020e0};
+  const std::chrono::milliseconds delays[] = {200ms, 400ms, 100ms};
+  const auto frame_of = [&](const Pixels& shot) {
+    if (!Painted(shot)) return -1;
+    for (int i = 0; i < 3; ++i)
+      if (IsNear(shot.at(shot.width / 2, shot.height / 2), colours[i], 30)) return i;
+    return -1;
+  };
+  // Each change of colour on screen and when it was seen, until two rounds have passed.
+  struct Change {
+    int frame;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::vector<Change> changes;
+  PumpUntil([&] {
+    const int frame = frame_of(window_.Capture());
+    if (frame >= 0 && (changes.empty() || changes.back().frame != frame))
+      changes.push_back({frame, std::chrono::steady_clock::now()});
+    return changes.size() >= 8;
+  }, 15s);
+  ASSERT_GE(changes.size(), 8u) << "the colours keep changing";
+  std::chrono::milliseconds longest_blue{0}, shortest_green{10s};
+  for (size_t i = 1; i < changes.size(); ++i) {
+    EXPECT_EQ(changes[i].frame, (changes[i - 1].frame + 1) % 3) << "red, green, blue, in turn: change " << i;
+    if (i + 1 == changes.size()) break;
+    // How long the colour that came at change i stayed, as captures saw it: generous slack for a busy machine.
+    const auto stayed = std::chrono::duration_cast<std::chrono::milliseconds>(changes[i + 1].at - changes[i].at);
+    const int frame = changes[i].frame;
+    EXPECT_NEAR(stayed.count(), delays[frame].count(), 200) << "frame " << frame << " at change " << i;
+    if (frame == 2) longest_blue = std::max(longest_blue, stayed);
+    if (frame == 1) shortest_green = std::min(shortest_green, stayed);
+  }
+  EXPECT_GT(shortest_green, longest_blue) << "400 ms outlast 100 ms";
+
+  // What Ctrl+L and Ctrl+R send: an animation is never turned.
+  const std::wstring title = window_.Title();
+  const auto picture_box = [](const Pixels& shot) { return BoundingBox(shot, [](std::uint32_t px) { return !IsCanvas(px); }); };
+  const RECT before = picture_box(window_.Capture());
+  EXPECT_GT(before.right - before.left, before.bottom - before.top) << "wider than high";
+  for (WPARAM command : {main_view::ID_ROTATE_LEFT, main_view::ID_ROTATE_RIGHT}) {
+    PostMessageW(window_.main(), WM_COMMAND, command, 0);
+    ASSERT_TRUE(window_.Flush());
+    EXPECT_EQ(window_.Title(), title);
+    const Pixels shot = window_.Capture();
+    const RECT after = picture_box(shot);
+    EXPECT_TRUE(EqualRect(&before, &after)) << "the same place and shape";
+    EXPECT_GE(frame_of(shot), 0) << "one of its frames";
+  }
+}
+
+// Turning to the next picture while an animation's frames are still being composed: once the next
+// picture is on screen, nothing of the animation comes back.
+TEST_F(ViewerTest, TheNextPictureShowsNoLateFrameOfAnAnimation) {
+  Place(L"anim_long.gif", L"a.gif");
+  Place(L"pages\\p10.png", L"b.png");
+  Start(Quoted(pictures_.File(L"a.gif")));
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"a.gif") && Contains(t, L"1/2"); }));
+  const auto count = [](const Pixels& shot, std::uint32_t rgb) {
+    return CountNear(shot, RECT{0, 0, shot.width, shot.height}, rgb, 40);
+  };
+  // A moving square on the yellow screen: frames after the first are playing.
+  const Pixels playing = WaitForShot([&](const Pixels& shot) { return count(shot, 0xe020e0) > 100; });
+  ASSERT_GT(count(playing, 0xe020e0), 100);
+  window_.Key(VK_RIGHT);
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"b.png ( 400x300"); }));
+  const auto shows_next = [&] {
+    const Pixels shot = window_.Capture();
+    return Painted(shot) && IsNear(shot.at(shot.width / 2, shot.height / 2), 0x3030c0, 24) &&
+           count(shot, 0xe0e020) == 0 && count(shot, 0xe020e0) == 0;
+  };
+  ASSERT_TRUE(PumpUntil(shows_next));
+  // Late frames would show within this: the animation's frames come every 50 ms.
+  const auto until = std::chrono::steady_clock::now() + 1500ms;
+  while (std::chrono::steady_clock::now() < until) {
+    ASSERT_TRUE(shows_next()) << "nothing of the animation";
+    ASSERT_TRUE(Contains(window_.Title(), L"b.png"));
+    PumpUntil([] { return false; }, 50ms);
+  }
 }

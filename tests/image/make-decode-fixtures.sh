@@ -30,6 +30,16 @@ done
 "$convert" marked.png -quality 90 marked.jpg
 head -c 3000 /dev/urandom > noise.jpg
 "$convert" -delay 10 marked.png -flop marked.png -loop 0 anim.gif
+# Three 40 x 30 frames, red for 200 ms, green for 400 ms, blue for 100 ms.
+"$convert" -delay 20 -size 40x30 xc:'#ff0000' -delay 40 xc:'#00ff00' -delay 10 xc:'#0000ff' -loop 0 anim_rgb.gif
+# Composition on a 40 x 40 screen: a red frame kept; a blue square at (10, 10) cleared to the background
+# after it; a green corner at (0, 0) undone after it; a 10 x 10 frame at (30, 30), transparent on its left
+# half and yellow on its right.
+"$convert" -delay 10 -dispose None -page 40x40+0+0 -size 40x40 xc:'#ff0000' \
+  -dispose Background -page 40x40+10+10 -size 20x20 xc:'#0000ff' \
+  -dispose Previous -page 40x40+0+0 -size 10x10 xc:'#00ff00' \
+  -dispose None -page 40x40+30+30 \( -size 10x10 xc:none -fill '#ffff00' -draw 'rectangle 5,0 9,9' \) \
+  -loop 0 anim_compose.gif
 "$convert" marked.png marked.png -flip multi.tif
 "$convert" -size 1279x5117 xc:'#404040' long_1279x5117.png
 "$convert" -size 1280x10000 xc:'#404040' long_1280x10000.png
