@@ -81,7 +81,7 @@ LRESULT CConvertMsgBox::OnNcHitTest(POINT client) {
 
 void CConvertMsgBox::ShowList() {
   ui_toolkit::CControlUI* button = FindControl(L"dropList");
-  if (!button) return;
+  if (!button || targets_.empty()) return;
   if (!list_) {
     list_ = std::make_unique<CListWnd>(hwnd(), targets_, kListRowHeight);
     if (!list_->Create()) {

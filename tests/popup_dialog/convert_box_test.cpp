@@ -176,6 +176,14 @@ TEST_F(ConvertBoxTest, TheListClosesOnAFramePressOnFocusLossAndOnTheButtonClicke
   ClickControl(box.hwnd(), button);
   EXPECT_TRUE(closed()) << "the button clicked again";
   EXPECT_EQ(button->text, L"请选择格式");
+
+  CConvertMsgBox nothing_to_offer(owner_, L"sunset.webp", {});
+  ASSERT_NE(nothing_to_offer.Create(owner_, ui_toolkit::kDialogStyle & ~WS_VISIBLE, 0), nullptr);
+  ShowWindow(nothing_to_offer.hwnd(), SW_SHOWNA);
+  ClickControl(nothing_to_offer.hwnd(), nothing_to_offer.FindControl(L"dropList"));
+  ASSERT_TRUE(test_support::PumpPosted());
+  EXPECT_TRUE(nothing_to_offer.FindControl(L"dropList")->selected) << "the click arrived";
+  EXPECT_EQ(nothing_to_offer.list(), nullptr) << "no empty list";
 }
 
 TEST_F(ConvertBoxTest, TheNameAndCombosAreClientTheRestDragsTheBox) {
