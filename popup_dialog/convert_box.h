@@ -8,7 +8,7 @@
 //     popup_dialog::ShowNoticeBox(hwnd, popup_dialog::kGifConvertNotice, popup_dialog::kGifConvertNoticeButton);
 //   } else {
 //     std::wstring label;
-//     if (popup_dialog::CConvertMsgBox::Run(hwnd, PathFindFileNameW(path), popup_dialog::ConvertTargetsFor(path),
+//     if (popup_dialog::CConvertMsgBox::Run(hwnd, PathFindFileNameW(path.c_str()), popup_dialog::ConvertTargetsFor(path),
 //                                           label) == popup_dialog::kConvertOk && !label.empty())
 //       popup_dialog::ConvertImageFormat(path, label, save_jpeg_quality, orientation_or_minus_1);
 //   }
