@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "popup_dialog/frameless.h"
 #include "popup_dialog/label2.h"
 #include "ui_toolkit/dialog_runner.h"
 
@@ -46,13 +47,7 @@ CMessageBox::CMessageBox(HWND owner, std::wstring text, int kind, std::wstring a
       right_text_(std::move(right_text)) {}
 
 void CMessageBox::InitWindow() {
-  // The layout draws the whole window: no frame, exactly the layout's size.
-  const LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
-  SetWindowLongPtrW(hwnd(), GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_BORDER |
-                                                                       WS_DLGFRAME));
-  const ui_toolkit::Size size = layout().window.size;
-  SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  ui_toolkit::CentreOnOwner(hwnd(), owner_);
+  MakeFrameless(*this, owner_);
 
   std::wstring right = right_text_.empty() ? L"确定" : right_text_;
   std::wstring left;

@@ -8,6 +8,7 @@
 
 #include "basic_lib/gdiplus.h"
 #include "popup_dialog/message_box.h"
+#include "tests/popup_dialog/dialog_picture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_paths.h"
 #include "ui_toolkit/dialog_runner.h"
@@ -287,39 +288,6 @@ TEST_F(MessageBoxTest, ShadowLiesJustBelowTheBoxAndFollowsIt) {
   EXPECT_FALSE(IsWindowVisible(shadow->hwnd()));
 }
 
-namespace {
-
-// The box over the viewer's canvas as the screen shows it: the shadow's premultiplied pixels blended over
-// the canvas, then what the box paints.
-test_support::Pixels Compose(const CMessageBox& box) {
-  constexpr int kMargin = 28;
-  const test_support::Pixels client = test_support::CaptureClient(box.hwnd());
-  test_support::Pixels out;
-  out.width = client.width + 2 * kMargin;
-  out.height = client.height + 2 * kMargin;
-  out.data.assign(static_cast<size_t>(out.width) * out.height, 0xFF272727u);
-  if (const ui_toolkit::CShadowWindow* shadow = box.shadow(); shadow && shadow->surface()) {
-    const ui_toolkit::CPicture& s = *shadow->surface();
-    const int off = kMargin - shadow->size();
-    for (int y = 0; y < s.height(); ++y)
-      for (int x = 0; x < s.width(); ++x) {
-        const std::uint32_t src = s.pixels()[y * s.width() + x];
-        std::uint32_t& dst = out.data[static_cast<size_t>(y + off) * out.width + x + off];
-        const std::uint32_t inv = 255 - (src >> 24);
-        std::uint32_t result = 0xFF000000u;
-        for (int shift = 0; shift < 24; shift += 8)
-          result |= std::min<std::uint32_t>(255, ((src >> shift) & 0xFF) + ((dst >> shift) & 0xFF) * inv / 255) << shift;
-        dst = result;
-      }
-  }
-  for (int y = 0; y < client.height; ++y)
-    for (int x = 0; x < client.width; ++x)
-      out.data[static_cast<size_t>(y + kMargin) * out.width + x + kMargin] = client.at(x, y);
-  return out;
-}
-
-}  // namespace
-
 TEST_F(MessageBoxTest, ScreenshotOfEachKind) {
   struct Shot {
     const wchar_t* file;
@@ -341,7 +309,7 @@ TEST_F(MessageBoxTest, ScreenshotOfEachKind) {
     CMessageBox box(owner_, shot.text, shot.kind, shot.alignment, shot.embedded, shot.custom);
     ASSERT_NE(box.Create(owner_, ui_toolkit::kDialogStyle & ~WS_VISIBLE, 0), nullptr);
     ShowWindow(box.hwnd(), SW_SHOWNA);
-    const test_support::Pixels picture = Compose(box);
+    const test_support::Pixels picture = popup_dialog_test::ComposeOverCanvas(box);
     // What a user sees: the orange button face at its place, the grey text in the content area.
     const std::uint32_t button = picture.at(28 + (shot.kind == kMsgBoxOk ? 120 : 196), 28 + 134);
     EXPECT_GT((button >> 16) & 0xFF, 0xE0u);
