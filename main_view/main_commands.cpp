@@ -11,12 +11,15 @@
 #include "app/app_config.h"
 #include "app/language.h"
 #include "app/my_log.h"
-#include "basic_lib/text_case.h"
 #include "image/current_picture.h"
 #include "image/format_table.h"
 #include "main_view/main_dlg.h"
 #include "main_view/main_messages.h"
 #include "main_view/view_services.h"
+#include "popup_dialog/about_box.h"
+#include "popup_dialog/convert_box.h"
+#include "popup_dialog/convert_targets.h"
+#include "popup_dialog/format_converter.h"
 #include "popup_dialog/message_box.h"
 #include "view_render/system_cache.h"
 
@@ -161,15 +164,25 @@ void CTormaveDlg::CmdToolbarDock(WORD id) {
 }
 
 void CTormaveDlg::CmdConvert(WORD) {
-  const std::wstring& path = current_path();
-  if (path.empty() || !services_.picture().GetLoader()) return;
-  if (basic_lib::EqualsNoCase(PathFindExtensionW(path.c_str()), L".gif")) {
-    popup_dialog::ShowNoticeBox(hwnd(), L"GIF图片格式暂不支持格式转换哦~", L"我知道了");
+  // The targets follow from the name alone; a picture that could not be read has no metadata record.
+  const std::wstring path = current_path();
+  const auto loader = services_.picture().GetLoader();
+  if (path.empty() || !PathFileExistsW(path.c_str())) return;
+  if (popup_dialog::IsGifPath(path)) {
+    popup_dialog::ShowNoticeBox(hwnd(), popup_dialog::kGifConvertNotice, popup_dialog::kGifConvertNoticeButton);
     return;
   }
+  std::wstring chosen;
+  const int result = popup_dialog::CConvertMsgBox::Run(hwnd(), PathFindFileNameW(path.c_str()),
+                                                       popup_dialog::ConvertTargetsFor(path), chosen);
+  if (result != 1 || chosen.empty()) return;
+  (void)popup_dialog::ConvertImageFormat(path, chosen, services_.config().save_jpeg_quality,
+                                         loader ? loader->info.orientation : -1);
 }
 
-void CTormaveDlg::CmdAbout(WORD) {}
+void CTormaveDlg::CmdAbout(WORD) {
+  if (!popup_dialog::DlgAbout2::Current()) popup_dialog::DlgAbout2::Run(hwnd());
+}
 
 void CTormaveDlg::CmdOpenWith(WORD) {
   const std::wstring& path = current_path();

@@ -39,3 +39,6 @@ for ((i = 0; i < 80; i++)); do
   squares+=(-page "2000x1500+$((i * 22))+$((i * 15))" -size 200x200 xc:'#e020e0')
 done
 "$convert" -delay 5 -page 2000x1500+0+0 -size 2000x1500 xc:'#e0e020' "${squares[@]}" -loop 0 anim_long.gif
+# The same page as WebP, which only the sibling decoder reads, and as a still GIF.
+"$convert" pages/p2.png page.webp
+"$convert" pages/p2.png page.gif

@@ -626,3 +626,72 @@ TEST_F(ViewerTest, TheNextPictureShowsNoLateFrameOfAnAnimation) {
     PumpUntil([] { return false; }, 50ms);
   }
 }
+
+// The conversion command opens its box for pictures it can convert and the notice for a GIF; the about
+// command opens the About box, once however often it is asked for.
+TEST_F(ViewerTest, TheConversionAndAboutCommandsOpenTheirBoxes) {
+  const std::wstring png = Place(L"pages\\p2.png", L"a.png"), webp = Place(L"page.webp", L"b.webp"),
+                     gif = Place(L"page.gif", L"c.gif");
+  Start(Quoted(png));
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"a.png") && Contains(t, L"1/3"); }));
+  const auto opens = [&](const wchar_t* window_class) {
+    HWND box = nullptr;
+    PumpUntil([&] { return (box = first_.FindWindowOf(window_class)) != nullptr; }, 10s);
+    return box;
+  };
+  const auto closes = [&](HWND box) {
+    PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
+    return PumpUntil([&] { return !IsWindow(box); }, 10s);
+  };
+  struct Case {
+    const std::wstring* path;
+    const wchar_t* name;
+    const wchar_t* window_class;
+    const wchar_t* screenshot;
+  };
+  const Case cases[] = {{&png, L"a.png", L"VistromaConvertBox", L"convert_from_png.png"},
+                        {&webp, L"b.webp", L"VistromaConvertBox", nullptr},
+                        {&gif, L"c.gif", L"VistromaMessageBox", L"convert_gif_notice.png"}};
+  for (const Case& c : cases) {
+    const std::wstring name = c.name;
+    if (c.path != &png) {
+      window_.Key(VK_RIGHT);
+    }
+    ASSERT_TRUE(window_.WaitForTitle([&](const std::wstring& t) { return Contains(t, name + L" ( 400x300"); }))
+        << std::string(name.begin(), name.end());
+    PostMessageW(window_.main(), WM_COMMAND, 20014, 0);  // as the toolbar's button sends it
+    HWND box = opens(c.window_class);
+    ASSERT_NE(box, nullptr) << std::string(name.begin(), name.end());
+    if (c.screenshot) {
+      RECT r{};
+      GetWindowRect(box, &r);
+      Screenshot(c.screenshot, CaptureScreen(r));
+    }
+    EXPECT_TRUE(closes(box));
+  }
+
+  PostMessageW(window_.main(), WM_COMMAND, 21801, 0);
+  HWND about = opens(L"VistromaAboutBox");
+  ASSERT_NE(about, nullptr);
+  // Asked again while it is open: no second box. A zoom asked for after it shows in the title once the
+  // window has handled both.
+  const int before = Percent();
+  PostMessageW(window_.main(), WM_COMMAND, 21801, 0);
+  PostMessageW(window_.main(), WM_COMMAND, 20003, 0);
+  EXPECT_TRUE(window_.WaitForTitle([&](const std::wstring& t) { return TitleZoomPercent(t) > before; }));
+  struct Count {
+    DWORD pid;
+    int boxes = 0;
+  } count{first_.pid()};
+  EnumWindows([](HWND w, LPARAM lp) -> BOOL {
+    auto* c = reinterpret_cast<Count*>(lp);
+    DWORD pid = 0;
+    wchar_t name[64] = {};
+    GetWindowThreadProcessId(w, &pid);
+    GetClassNameW(w, name, 64);
+    if (pid == c->pid && wcscmp(name, L"VistromaAboutBox") == 0) ++c->boxes;
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&count));
+  EXPECT_EQ(count.boxes, 1);
+  EXPECT_TRUE(closes(about));
+}

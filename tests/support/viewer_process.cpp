@@ -45,6 +45,7 @@ ViewerInstall::ViewerInstall(const Options& options) {
   const std::wstring dist = DistDirectory();
   CopyInto(dist + L"Vistroma.exe", exe());
   CopyInto(dist + L"Ferrowan.dll", folder() + L"Ferrowan.dll");
+  CopyInto(dist + L"FreeImage.dll", folder() + L"FreeImage.dll");  // the decoder of the rarer kinds
   if (options.statistics) CopyInto(dist + L"brastel.dll", folder() + L"brastel.dll");
   CreateDirectoryW((folder() + L"resources").c_str(), nullptr);
   if (options.package) CopyInto(dist + L"resources\\res.zip", folder() + L"resources\\res.zip");
