@@ -647,26 +647,18 @@ TEST_F(ViewerTest, TheConversionAndAboutCommandsOpenTheirBoxes) {
     const std::wstring* path;
     const wchar_t* name;
     const wchar_t* window_class;
-    const wchar_t* screenshot;
   };
-  const Case cases[] = {{&png, L"a.png", L"VistromaConvertBox", L"convert_from_png.png"},
-                        {&webp, L"b.webp", L"VistromaConvertBox", nullptr},
-                        {&gif, L"c.gif", L"VistromaMessageBox", L"convert_gif_notice.png"}};
+  const Case cases[] = {{&png, L"a.png", L"VistromaConvertBox"},
+                        {&webp, L"b.webp", L"VistromaConvertBox"},
+                        {&gif, L"c.gif", L"VistromaMessageBox"}};
   for (const Case& c : cases) {
     const std::wstring name = c.name;
-    if (c.path != &png) {
-      window_.Key(VK_RIGHT);
-    }
+    if (c.path != &png) window_.Key(VK_RIGHT);  // the next in the folder
     ASSERT_TRUE(window_.WaitForTitle([&](const std::wstring& t) { return Contains(t, name + L" ( 400x300"); }))
         << std::string(name.begin(), name.end());
     PostMessageW(window_.main(), WM_COMMAND, 20014, 0);  // as the toolbar's button sends it
     HWND box = opens(c.window_class);
     ASSERT_NE(box, nullptr) << std::string(name.begin(), name.end());
-    if (c.screenshot) {
-      RECT r{};
-      GetWindowRect(box, &r);
-      Screenshot(c.screenshot, CaptureScreen(r));
-    }
     EXPECT_TRUE(closes(box));
   }
 
