@@ -63,7 +63,14 @@ void CShadowWindow::Follow() {
   POINT origin{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   UpdateLayeredWindow(hwnd_, nullptr, &pos, &size, mem.get(), &origin, 0, &blend, ULW_ALPHA);
-  SetWindowPos(hwnd_, host_, pos.x, pos.y, size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  if (raising_) return;  // the host's own move below, reported back here
+  // Wine stacks its X windows only by raising a window that becomes the first: a shadow placed below its
+  // host in the window order would stay above it on the display, drawn black where nothing composes. So
+  // the shadow rises first and the host then rises above it; the order ends the same on Windows.
+  raising_ = true;
+  SetWindowPos(hwnd_, HWND_TOP, pos.x, pos.y, size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(host_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  raising_ = false;
 }
 
 }  // namespace ui_toolkit

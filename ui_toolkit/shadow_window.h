@@ -33,6 +33,7 @@ class CShadowWindow {
   void Render(int width, int height);
 
   HWND host_ = nullptr;
+  bool raising_ = false;  // while Follow puts the host above the shadow
   HWND hwnd_ = nullptr;
   WindowSpec window_;
   PackageSource source_ = PackageSource::kResourcePackage;

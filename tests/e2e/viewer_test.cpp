@@ -95,6 +95,17 @@ class ViewerTest : public ::testing::Test {
       return picture.right - picture.left > picture.bottom - picture.top + 100;
     });
   }
+  // A toolkit box as the display shows it, once its white panel is there (and not covered); empty if never.
+  Pixels WaitForPanel(HWND box) {
+    Pixels shot;
+    const bool drawn = PumpUntil([&] {
+      RECT r{};
+      GetWindowRect(box, &r);
+      shot = CaptureScreen(r);
+      return shot.width > 0 && CountNear(shot, RECT{0, 0, shot.width, shot.height}, 0xFFFFFF, 12) > shot.width * shot.height / 3;
+    }, 10s);
+    return drawn ? shot : Pixels{};
+  }
   void Screenshot(const wchar_t* name, const Pixels& shot) {
     const std::wstring path = ScreenshotPath(name);
     if (!path.empty()) {
@@ -647,10 +658,11 @@ TEST_F(ViewerTest, TheConversionAndAboutCommandsOpenTheirBoxes) {
     const std::wstring* path;
     const wchar_t* name;
     const wchar_t* window_class;
+    const wchar_t* screenshot;
   };
-  const Case cases[] = {{&png, L"a.png", L"VistromaConvertBox"},
-                        {&webp, L"b.webp", L"VistromaConvertBox"},
-                        {&gif, L"c.gif", L"VistromaMessageBox"}};
+  const Case cases[] = {{&png, L"a.png", L"VistromaConvertBox", L"screen_convert_png.png"},
+                        {&webp, L"b.webp", L"VistromaConvertBox", L"screen_convert_webp.png"},
+                        {&gif, L"c.gif", L"VistromaMessageBox", L"screen_convert_gif.png"}};
   for (const Case& c : cases) {
     const std::wstring name = c.name;
     if (c.path != &png) window_.Key(VK_RIGHT);  // the next in the folder
@@ -659,12 +671,16 @@ TEST_F(ViewerTest, TheConversionAndAboutCommandsOpenTheirBoxes) {
     PostMessageW(window_.main(), WM_COMMAND, 20014, 0);  // as the toolbar's button sends it
     HWND box = opens(c.window_class);
     ASSERT_NE(box, nullptr) << std::string(name.begin(), name.end());
+    const Pixels shot = WaitForPanel(box);
+    EXPECT_GT(shot.width, 0) << "drawn on the display: " << std::string(name.begin(), name.end());
+    Screenshot(c.screenshot, shot);
     EXPECT_TRUE(closes(box));
   }
 
   PostMessageW(window_.main(), WM_COMMAND, 21801, 0);
   HWND about = opens(L"VistromaAboutBox");
   ASSERT_NE(about, nullptr);
+  Screenshot(L"screen_about.png", WaitForPanel(about));
   // Asked again while it is open: no second box. A zoom asked for after it shows in the title once the
   // window has handled both.
   const int before = Percent();

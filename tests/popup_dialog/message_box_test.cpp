@@ -171,8 +171,18 @@ struct Drive {
 };
 Drive* g_drive = nullptr;
 
+// This program's box: other test programs running beside it show boxes of the same class.
+HWND OwnBox() {
+  for (HWND w = FindWindowExW(nullptr, nullptr, kBoxClass, nullptr); w; w = FindWindowExW(nullptr, w, kBoxClass, nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == GetCurrentProcessId()) return w;
+  }
+  return nullptr;
+}
+
 void CALLBACK DriveTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND box = FindWindowW(kBoxClass, nullptr);
+  HWND box = OwnBox();
   if (!box || !IsWindowVisible(box)) return;
   KillTimer(nullptr, id);
   g_drive->owner_disabled = !IsWindowEnabled(g_drive->owner);
@@ -226,7 +236,7 @@ TEST_F(MessageBoxTest, ModalRunEndsWithTheCodeOfWhatWasPressed) {
     EXPECT_EQ(ShowMessageBox(owner_, L"确定要删除这张图片吗？", c.kind, L"center", embedded), c.expected);
     EXPECT_TRUE(drive.owner_disabled);
     EXPECT_TRUE(IsWindowEnabled(owner_));
-    EXPECT_EQ(FindWindowW(kBoxClass, nullptr), nullptr) << "the box is gone";
+    EXPECT_EQ(OwnBox(), nullptr) << "the box is gone";
     // Centred on the owner (900 x 600 at 160, 120).
     EXPECT_EQ(drive.placed.left, 160 + (900 - 392) / 2);
     EXPECT_EQ(drive.placed.top, 120 + (600 - 182) / 2);
