@@ -1,6 +1,7 @@
 // The resize dialog with real windows: its first texts, digits typed into its edits with the lock ticked
 // or not, presets chosen from the drop-down, the save dialog's answers, the close codes, and a screenshot.
 #include <windows.h>
+#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
@@ -282,5 +283,79 @@ TEST_F(ResizeDialogTest, Screenshot) {
   const std::wstring path = test_support::ScreenshotPath(L"resize_box.png");
   if (!path.empty()) {
     EXPECT_TRUE(test_support::SavePng(path, picture));
+  }
+}
+
+namespace {
+
+// The system save dialog over the resize dialog, once it is up.
+HWND SaveDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM out) {
+        wchar_t cls[16] = {};
+        GetClassNameW(hwnd, cls, 16);
+        if (std::wstring(cls) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
+        *reinterpret_cast<HWND*>(out) = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The file name field: a combo box in the system's dialog, a plain edit in some others.
+HWND FileNameField(HWND dialog) {
+  HWND field = GetDlgItem(dialog, cmb13);
+  return field ? field : GetDlgItem(dialog, edt1);
+}
+
+std::wstring WindowText(HWND hwnd) {
+  wchar_t text[MAX_PATH] = {};
+  GetWindowTextW(hwnd, text, MAX_PATH);
+  return text;
+}
+
+}  // namespace
+
+TEST_F(ResizeDialogTest, TheSystemSaveDialogProposesTheNameAndAnswersWithTheChosenFilter) {
+  test_support::TempDir dir;
+  const std::wstring current = dir.File(L"海边.png");
+  ASSERT_TRUE(test_support::Touch(current));
+  struct Case {
+    const wchar_t* typed;
+    int filter_row;  // 0 JPEG, 1 PNG, 2 BMP, 3 GIF, 4 TIFF
+    const wchar_t* target;
+  };
+  const Case cases[] = {{L"copy", 1, L"copy.png"}, {L"copy.jpg", 1, L"copy.jpg"}, {L"copy", 0, L"copy.jpg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.typed << " row " << c.filter_row);
+    std::wstring proposed, owner_ok;
+    std::vector<Step> steps;
+    steps.push_back({DialogShown, [] {
+                       DlgResizeImage2& d = *DlgResizeImage2::Current();
+                       ClickControl(d.hwnd(), d.FindControl(L"ok"));
+                     }});
+    steps.push_back({[] { return SaveDialog() && FileNameField(SaveDialog()); }, [&] {
+                       HWND save = SaveDialog();
+                       proposed = WindowText(FileNameField(save));
+                       owner_ok = GetWindow(save, GW_OWNER) == DlgResizeImage2::Current()->hwnd() ? L"yes" : L"no";
+                       SetWindowTextW(FileNameField(save), (dir.path() + c.typed).c_str());
+                       HWND types = GetDlgItem(save, cmb1);
+                       SendMessageW(types, CB_SETCURSEL, static_cast<WPARAM>(c.filter_row), 0);
+                       SendMessageW(save, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
+                       PostMessageW(save, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                                    reinterpret_cast<LPARAM>(GetDlgItem(save, IDOK)));
+                     }});
+    popup_dialog_test::StartScript(std::move(steps));
+
+    ResizeChoice choice;
+    EXPECT_EQ(DlgResizeImage2::Run(owner_, 640, 480, current, choice), popup_dialog::kResizeOk);
+    EXPECT_EQ(popup_dialog_test::StepsLeft(), 0u);
+    EXPECT_NE(proposed.find(L"海边(1).jpg"), std::wstring::npos) << testing::PrintToString(proposed);
+    EXPECT_EQ(owner_ok, L"yes");
+    EXPECT_EQ(choice.target_path, dir.File(c.target));
+    EXPECT_EQ(choice.width, 640);
+    EXPECT_EQ(choice.height, 480);
   }
 }
