@@ -264,6 +264,12 @@ TEST_F(ResizeDialogTest, Screenshot) {
   const auto is_orange = [](std::uint32_t p) {
     return ((p >> 16) & 0xFF) > 0xE0 && ((p >> 8) & 0xFF) > 0x60 && ((p >> 8) & 0xFF) < 0xB0 && (p & 0xFF) < 0x60;
   };
+  const auto save = [](const wchar_t* file, const test_support::Pixels& picture) {
+    const std::wstring path = test_support::ScreenshotPath(file);
+    if (!path.empty()) {
+      EXPECT_TRUE(test_support::SavePng(path, picture)) << file;
+    }
+  };
   constexpr int m = popup_dialog_test::kPictureMargin;
   // The edits are windows of their own, which the dialog's picture does not hold: they go over it.
   const test_support::Pixels picture = popup_dialog_test::ComposeOverCanvas(
@@ -280,10 +286,25 @@ TEST_F(ResizeDialogTest, Screenshot) {
     for (int x = m + wide.left + 8; x < m + wide.right - 8; ++x)
       if ((picture.at(x, y) & 0xFF) < 0x80) ++ink;
   EXPECT_GT(ink, 20) << "the width's digits";
-  const std::wstring path = test_support::ScreenshotPath(L"resize_box.png");
-  if (!path.empty()) {
-    EXPECT_TRUE(test_support::SavePng(path, picture));
-  }
+  save(L"resize_box.png", picture);
+
+  // The presets dropped down, the pointer on the third.
+  CControlUI* combo = dialog->FindControl(L"recommend");
+  ClickControl(dialog->hwnd(), combo);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return dialog->dropdown() && dialog->dropdown()->IsOpen(); }));
+  HWND drop = dialog->dropdown()->hwnd();
+  PostMessageW(drop, WM_MOUSEMOVE, 0, MAKELPARAM(40, 1 + 2 * 30 + 15));
+  ASSERT_TRUE(test_support::PumpPosted());
+  const test_support::Pixels open = popup_dialog_test::ComposeOverCanvas(
+      *dialog, {EditOf(*dialog, L"wide"), EditOf(*dialog, L"height"), EditOf(*dialog, L"wide_percent"),
+                EditOf(*dialog, L"height_percent"), drop});
+  const ui_toolkit::Rect c = combo->rect;
+  int row_ink = 0;
+  for (int y = m + c.bottom + 1; y < m + c.bottom + 1 + 4 * 30; ++y)
+    for (int x = m + c.left + 8; x < m + c.left + 120; ++x)
+      if ((open.at(x, y) & 0xFF) < 0x90) ++row_ink;
+  EXPECT_GT(row_ink, 200) << "four preset rows under the drop-down";
+  save(L"resize_box_presets.png", open);
 }
 
 namespace {
