@@ -57,7 +57,6 @@ class DlgResizeImage2 : public ui_toolkit::CWindowUI {
   [[nodiscard]] static DlgResizeImage2* Current();
 
   [[nodiscard]] const ResizeState& state() const { return state_; }
-  [[nodiscard]] const std::wstring& target_path() const { return target_path_; }
 
  protected:
   void InitWindow() override;
