@@ -16,6 +16,67 @@ std::uint32_t Read(std::span<const std::uint8_t> at, size_t size, bool big) {
   return v;
 }
 
+void Put(std::vector<std::uint8_t>& to, std::uint32_t v, size_t size, bool big) {
+  for (size_t i = 0; i < size; ++i) to.push_back(static_cast<std::uint8_t>(v >> (8 * (big ? size - 1 - i : i))));
+}
+
+void PutOrientationEntry(std::vector<std::uint8_t>& to, std::uint16_t value, bool big) {
+  Put(to, kOrientationTag, 2, big);
+  Put(to, kShort, 2, big);
+  Put(to, 1, 4, big);      // one value
+  Put(to, value, 2, big);  // held in the entry, padded to four bytes
+  Put(to, 0, 2, big);
+}
+
+std::vector<std::uint8_t> MinimalExif(std::uint16_t value) {
+  std::vector<std::uint8_t> out = {'I', 'I'};
+  Put(out, 42, 2, false);
+  Put(out, 8, 4, false);  // IFD0 right after the header
+  Put(out, 1, 2, false);
+  PutOrientationEntry(out, value, false);
+  Put(out, 0, 4, false);  // no next IFD
+  return out;
+}
+
+// Appends a copy of IFD0 with the orientation entry added and points the header at it. The old entries
+// are copied as they are: their value offsets count from the start of the structure, which does not move.
+// False when IFD0 cannot be read whole.
+bool AddOrientationEntry(std::vector<std::uint8_t>& tiff, std::uint16_t value) {
+  if (tiff.size() < 8) return false;
+  const std::span<const std::uint8_t> in(tiff);
+  const bool big = tiff[0] == 'M' && tiff[1] == 'M';
+  if ((!big && !(tiff[0] == 'I' && tiff[1] == 'I')) || Read(in.subspan(2), 2, big) != 42) return false;
+  const size_t ifd = Read(in.subspan(4), 4, big);
+  if (ifd > tiff.size() - 2) return false;
+  const size_t count = Read(in.subspan(ifd), 2, big);
+  const size_t end = ifd + 2 + 12 * count + 4;  // the entries and the next-IFD offset
+  if (end > tiff.size() || count >= 0xFFFF) return false;
+
+  std::vector<std::uint8_t> directory;
+  Put(directory, static_cast<std::uint32_t>(count + 1), 2, big);
+  bool added = false;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t entry = ifd + 2 + 12 * i;
+    // Entries stay in ascending tag order.
+    if (!added && Read(in.subspan(entry), 2, big) > kOrientationTag) {
+      PutOrientationEntry(directory, value, big);
+      added = true;
+    }
+    directory.insert(directory.end(), in.begin() + static_cast<std::ptrdiff_t>(entry),
+                     in.begin() + static_cast<std::ptrdiff_t>(entry + 12));
+  }
+  if (!added) PutOrientationEntry(directory, value, big);
+  directory.insert(directory.end(), in.begin() + static_cast<std::ptrdiff_t>(end - 4),
+                   in.begin() + static_cast<std::ptrdiff_t>(end));
+
+  if (tiff.size() % 2) tiff.push_back(0);  // directories start on a word boundary
+  std::vector<std::uint8_t> at;
+  Put(at, static_cast<std::uint32_t>(tiff.size()), 4, big);
+  std::copy(at.begin(), at.end(), tiff.begin() + 4);
+  tiff.insert(tiff.end(), directory.begin(), directory.end());
+  return true;
+}
+
 }  // namespace
 
 std::optional<ExifOrientationField> FindExifOrientation(std::span<const std::uint8_t> tiff) {
@@ -60,71 +121,8 @@ bool SetJpegOrientation(std::span<std::uint8_t> jpeg, std::uint16_t value) {
 std::vector<std::uint8_t> ExifWithOrientation(std::span<const std::uint8_t> tiff, std::uint16_t value) {
   std::vector<std::uint8_t> out(tiff.begin(), tiff.end());
   if (SetExifOrientation(out, value)) return out;
-  const std::vector<std::uint8_t> minimal = {'I',
-                                             'I',
-                                             42,
-                                             0,
-                                             8,
-                                             0,
-                                             0,
-                                             0,  // header, IFD0 at 8
-                                             1,
-                                             0,  // one entry
-                                             kOrientationTag & 0xFF,
-                                             kOrientationTag >> 8,
-                                             kShort,
-                                             0,
-                                             1,
-                                             0,
-                                             0,
-                                             0,
-                                             static_cast<std::uint8_t>(value),
-                                             static_cast<std::uint8_t>(value >> 8),
-                                             0,
-                                             0,
-                                             0,
-                                             0,
-                                             0,
-                                             0};  // no next IFD
-  if (out.size() < 8) return minimal;
-  const bool big = out[0] == 'M' && out[1] == 'M';
-  if ((!big && !(out[0] == 'I' && out[1] == 'I')) || Read(std::span(out).subspan(2), 2, big) != 42) return minimal;
-  const size_t ifd = Read(std::span(out).subspan(4), 4, big);
-  if (ifd > out.size() - 2) return minimal;
-  const size_t count = Read(std::span(out).subspan(ifd), 2, big);
-  const size_t end = ifd + 2 + 12 * count + 4;  // entries and the next-IFD offset
-  if (end > out.size() || count >= 0xFFFF) return minimal;
-
-  auto put = [big](std::vector<std::uint8_t>& to, std::uint32_t v, size_t size) {
-    for (size_t i = 0; i < size; ++i) to.push_back(static_cast<std::uint8_t>(v >> (8 * (big ? size - 1 - i : i))));
-  };
-  std::vector<std::uint8_t> directory;
-  put(directory, static_cast<std::uint32_t>(count + 1), 2);
-  bool added = false;
-  for (size_t i = 0; i <= count; ++i) {
-    const size_t entry = ifd + 2 + 12 * i;
-    // Entries stay in ascending tag order, the new one before the first larger tag.
-    if (!added && (i == count || Read(std::span(out).subspan(entry), 2, big) > kOrientationTag)) {
-      put(directory, kOrientationTag, 2);
-      put(directory, kShort, 2);
-      put(directory, 1, 4);
-      put(directory, value, 2);
-      put(directory, 0, 2);
-      added = true;
-    }
-    if (i < count)
-      directory.insert(directory.end(), out.begin() + static_cast<std::ptrdiff_t>(entry),
-                       out.begin() + static_cast<std::ptrdiff_t>(entry + 12));
-  }
-  directory.insert(directory.end(), out.begin() + static_cast<std::ptrdiff_t>(end - 4),
-                   out.begin() + static_cast<std::ptrdiff_t>(end));
-  if (out.size() % 2) out.push_back(0);  // directories start on a word boundary
-  const auto at = static_cast<std::uint32_t>(out.size());
-  out.insert(out.end(), directory.begin(), directory.end());
-  std::vector<std::uint8_t> offset;
-  put(offset, at, 4);
-  std::copy(offset.begin(), offset.end(), out.begin() + 4);
-  return out;
+  if (AddOrientationEntry(out, value)) return out;
+  return MinimalExif(value);
 }
 
 }  // namespace image
