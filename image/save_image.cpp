@@ -1,0 +1,66 @@
+#include "image/save_image.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "basic_lib/scoped_handle.h"
+#include "image/exif_orientation.h"
+#include "image/jpeg_encoder.h"
+#include "image/jpeg_segment_writer.h"
+#include "image/temp_file_target.h"
+#include "image/wic_encoder.h"
+
+namespace image {
+namespace {
+
+// Larger JPEG files are not rewritten for a tag; no camera picture comes near it.
+constexpr size_t kMaxRewrittenJpeg = size_t{1} << 30;
+
+// The whole file, when it is no larger than the bound.
+bool ReadWholeFile(const std::wstring& path, std::vector<std::uint8_t>& out) {
+  basic_lib::ScopedFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  LARGE_INTEGER size{};
+  if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > static_cast<LONGLONG>(kMaxRewrittenJpeg))
+    return false;
+  out.resize(static_cast<size_t>(size.QuadPart));
+  DWORD read = 0;
+  return ReadFile(file.get(), out.data(), static_cast<DWORD>(out.size()), &read, nullptr) && read == out.size();
+}
+
+bool EncodeJpegWithMetadata(const BgraBuffer& pixels, int quality, const SaveMetadata& metadata,
+                            std::vector<std::uint8_t>& out) {
+  std::vector<std::uint8_t> plain;
+  if (!EncodeJpeg(pixels, quality, plain)) return false;
+  // Without a block, upright needs none: a missing tag means upright.
+  const bool orient = metadata.orientation > 1 || (metadata.orientation == 1 && !metadata.exif.empty());
+  const std::vector<std::uint8_t> exif = orient ? ExifWithOrientation(metadata.exif, metadata.orientation)
+                                                : std::vector<std::uint8_t>(metadata.exif.begin(), metadata.exif.end());
+  std::vector<std::uint8_t> segments = BuildExifSegment(exif);
+  const std::vector<std::uint8_t> icc = BuildIccSegments(metadata.icc_profile);
+  segments.insert(segments.end(), icc.begin(), icc.end());
+  out = InsertJpegSegments(plain, segments);
+  return !out.empty();
+}
+
+}  // namespace
+
+bool SaveImage(const BgraBuffer& pixels, const std::wstring& path, ImageFileType type, int jpeg_quality,
+               const SaveMetadata& metadata) {
+  std::vector<std::uint8_t> bytes;
+  const bool encoded = type == IMG_JPG ? EncodeJpegWithMetadata(pixels, jpeg_quality, metadata, bytes)
+                                       : EncodeWithWic(pixels, type, metadata.icc_profile, bytes);
+  if (!encoded) return false;
+  CTempFileTarget target(path);
+  return target.Write(bytes) && target.Commit();
+}
+
+bool WriteOrientationInPlace(const std::wstring& path, std::uint16_t orientation) {
+  std::vector<std::uint8_t> jpeg;
+  if (!ReadWholeFile(path, jpeg) || !SetJpegOrientation(jpeg, orientation)) return false;
+  CTempFileTarget target(path);
+  return target.Write(jpeg) && target.Commit();
+}
+
+}  // namespace image
