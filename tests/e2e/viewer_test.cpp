@@ -703,3 +703,35 @@ TEST_F(ViewerTest, TheConversionAndAboutCommandsOpenTheirBoxes) {
   EXPECT_EQ(count.boxes, 1);
   EXPECT_TRUE(closes(about));
 }
+
+// Converting as a user does: the box from the command, the list opened, JPEG chosen, the conversion
+// started; the converter beside the program writes the picture next to the original.
+TEST_F(ViewerTest, ConvertingAPngWritesTheJpegBesideIt) {
+  const std::wstring png = Place(L"pages\\p2.png", L"转换.png");
+  const std::wstring jpeg = pictures_.File(L"转换.jpg");
+  Start(Quoted(png));
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"转换.png ( 400x300"); }));
+  PostMessageW(window_.main(), WM_COMMAND, 20014, 0);
+  HWND box = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (box = first_.FindWindowOf(L"VistromaConvertBox")) != nullptr; }, 10s));
+  ASSERT_GT(WaitForPanel(box).width, 0);
+  const auto click = [](HWND w, POINT at) {
+    PostMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  };
+  click(box, {230, 119});  // the drop-down of targets
+  HWND list = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (list = first_.FindWindowOf(L"VistromaConvertList")) != nullptr; }, 10s));
+  click(list, {60, 17});  // its first row: JPEG, for a PNG
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(list); }, 10s)) << "the list closes on the choice";
+  click(box, {280, 192});  // "开始转换"
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 10s)) << "the box closes";
+  ASSERT_TRUE(PumpUntil([&] { return GetFileAttributesW(jpeg.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10s));
+  const std::vector<std::uint8_t> bytes = ReadBytes(jpeg);
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes[0], 0xFF);
+  EXPECT_EQ(bytes[1], 0xD8) << "a JPEG";
+  EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
+  EXPECT_EQ(bytes[bytes.size() - 1], 0xD9) << "whole";
+}
