@@ -36,8 +36,9 @@ constexpr wchar_t kOpenPatterns[] =
     L"*.mef;*.mos;*.mrw;*.nef;*.nrw;*.orf;*.pef;*.ptx;*.pxn;*.qtk;*.raf;*.raw;*.rdc;*.rw2;*.rwl;*.rwz;*.sr2;*.srf;"
     L"*.srw;*.sti;*.x3f";
 
-// The extension as the shell's path functions see it: from the last dot of the last component, or empty.
-std::wstring_view Extension(std::wstring_view path) {
+}  // namespace
+
+std::wstring_view PathExtension(std::wstring_view path) {
   const size_t slash = path.find_last_of(L"\\/");
   const std::wstring_view name = slash == std::wstring_view::npos ? path : path.substr(slash + 1);
   const size_t dot = name.find_last_of(L'.');
@@ -48,10 +49,8 @@ std::wstring_view Extension(std::wstring_view path) {
   return ext;
 }
 
-}  // namespace
-
 ImageFileType ClassifyImagePath(std::wstring_view path) {
-  std::wstring_view ext = Extension(path);
+  std::wstring_view ext = PathExtension(path);
   if (!ext.empty()) ext.remove_prefix(1);
   const std::wstring probe = basic_lib::ToLower(L"," + std::wstring(ext) + L",");
   for (const auto& [code, group] : kGroups)
@@ -61,6 +60,12 @@ ImageFileType ClassifyImagePath(std::wstring_view path) {
 
 std::wstring OpenFilter(const std::wstring& caption) {
   return caption + L" (*.*)|" + kOpenPatterns + L"||";
+}
+
+std::wstring FileDialogFilter(std::wstring piped) {
+  for (wchar_t& c : piped)
+    if (c == L'|') c = L'\0';
+  return piped;
 }
 
 const wchar_t* SaveAsFilter() { return L"JPEG|*.jpg|PNG|*.png|BMP|*.bmp|GIF|*.gif|TIFF|*.tiff||"; }

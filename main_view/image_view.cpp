@@ -40,7 +40,7 @@ HWND WndMainImageView::Create(HWND parent, const RECT& rect) {
 RECT WndMainImageView::ViewArea() const {
   RECT client{};
   GetClientRect(hwnd(), &client);
-  const app::CAppConfig& config = app::CAppConfig::Get();
+  const app::CAppConfig& config = services_.config();
   return ViewAreaIn(client, config.toolbar_dock != 0, config.view_margin);
 }
 
@@ -198,7 +198,7 @@ void WndMainImageView::OnFolderListChanged() {
 
 void WndMainImageView::OnMouseWheel(WPARAM wp, LPARAM lp) {
   if (FindItem(kItemOpenButton) || popup_dialog::DlgMouseWheelFavorite2::Current()) return;
-  app::CAppConfig& config = app::CAppConfig::Get();
+  app::CAppConfig& config = services_.config();
   if (config.mouse_wheel_action == app::WheelAction::kAsk) {
     config.ReloadWheelKeys();  // the file may hold an answer given in another copy of the program
     if (config.mouse_wheel_action == app::WheelAction::kAsk) {
@@ -280,7 +280,7 @@ void WndMainImageView::DragToPan(int x, int y) {
 }
 
 void WndMainImageView::DrawBackground(HDC dc, const RECT& area) {
-  FillRect(dc, &area, app::CAppConfig::Get().canvas_brush());
+  FillRect(dc, &area, services_.config().canvas_brush());
   if (!renderer_) return;
   const RECT view = ViewArea();
   POINT previous;

@@ -26,16 +26,9 @@
 namespace main_view {
 namespace {
 
-// "label|pattern||" with the separators turned into the NULs the dialog wants.
-std::wstring DialogFilter(std::wstring filter) {
-  for (wchar_t& c : filter)
-    if (c == L'|') c = L'\0';
-  return filter;
-}
-
 // The open dialog (single selection) starting in folder; empty when cancelled.
 std::wstring DlgOpenFile(HWND owner, const std::wstring& folder) {
-  const std::wstring filter = DialogFilter(image::OpenFilter(app::GetLanguageString(L"FILE", L"SUPPORT_FILE")));
+  const std::wstring filter = image::FileDialogFilter(image::OpenFilter(app::GetLanguageString(L"FILE", L"SUPPORT_FILE")));
   std::wstring buffer(32768, L'\0');
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);

@@ -93,7 +93,7 @@ bool CTormaveDlg::OnInitDialog() {
   ChangeWindowMessageFilterEx(self, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
   ChangeWindowMessageFilterEx(self, WM_DROPFILES, MSGFLT_ALLOW, nullptr);
   ChangeWindowMessageFilterEx(self, WM_COPYGLOBALDATA, MSGFLT_ALLOW, nullptr);
-  app::CAppConfig& config = app::CAppConfig::Get();
+  app::CAppConfig& config = services_.config();
   config.ApplyStartPlacement(self);
 
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -380,7 +380,7 @@ void CTormaveDlg::RequestClose() {
 void CTormaveDlg::OnClose() {
   view_.CloseWheelPrompt();
   OnCancel();
-  if (app::CAppConfig::Get().completely_exit) CompletelyExit();
+  if (services_.config().completely_exit) CompletelyExit();
 }
 
 void CTormaveDlg::CompletelyExit() {
@@ -404,7 +404,7 @@ void CTormaveDlg::OnCancel() {
 }
 
 void CTormaveDlg::OnDestroy() {
-  app::CAppConfig& config = app::CAppConfig::Get();
+  app::CAppConfig& config = services_.config();
   // Full screen is not a place to come back to: the placement is the one it left.
   if (saved_rect_) {
     SetWindowLongPtrW(hwnd(), GWL_STYLE, (GetWindowLongPtrW(hwnd(), GWL_STYLE) & ~WS_POPUP) | WS_THICKFRAME);
@@ -441,7 +441,7 @@ void CTormaveDlg::OnTimer(UINT_PTR id) {
 MainLayout CTormaveDlg::CurrentLayout() const {
   RECT client{};
   GetClientRect(hwnd(), &client);
-  return ComputeMainLayout(client.right, client.bottom, app::CAppConfig::Get().toolbar_dock != 0);
+  return ComputeMainLayout(client.right, client.bottom, services_.config().toolbar_dock != 0);
 }
 
 void CTormaveDlg::Relayout(const MainLayout& layout) { Place(view_.hwnd(), layout.view); }

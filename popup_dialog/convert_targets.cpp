@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "basic_lib/text_case.h"
+#include "image/format_table.h"
 
 namespace popup_dialog {
 namespace {
@@ -23,13 +24,7 @@ const std::array<Target, 4>& Targets() {
   return targets;
 }
 
-// The lower-case extension with its dot, only from the last path component; empty without one.
-std::wstring ExtensionOf(std::wstring_view path) {
-  const size_t name = path.find_last_of(L"\\/");
-  const size_t dot = path.rfind(L'.');
-  if (dot == std::wstring_view::npos || (name != std::wstring_view::npos && dot < name)) return {};
-  return basic_lib::ToLower(path.substr(dot));
-}
+std::wstring ExtensionOf(std::wstring_view path) { return basic_lib::ToLower(image::PathExtension(path)); }
 
 }  // namespace
 

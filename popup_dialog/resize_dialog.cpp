@@ -35,9 +35,7 @@ bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str
 }  // namespace
 
 std::optional<SaveAsAnswer> AskSaveAsPath(HWND owner, const std::wstring& proposed_name) {
-  // The filter's "|" separators become the NULs the dialog reads; its "||" end gives the double NUL.
-  std::wstring filter = image::SaveAsFilter();
-  std::replace(filter.begin(), filter.end(), L'|', L'\0');
+  const std::wstring filter = image::FileDialogFilter(image::SaveAsFilter());
   std::vector<wchar_t> file(32768, L'\0');
   std::copy_n(proposed_name.begin(), std::min(proposed_name.size(), file.size() - 1), file.begin());
   OPENFILENAMEW ofn{};

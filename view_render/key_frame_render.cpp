@@ -162,6 +162,9 @@ CPreRenderKeyFrame::CPreRenderKeyFrame(CViewRenderer& renderer, HWND view_window
       settings_(std::move(settings)), fit_ratio_(renderer.zoom().ratio()),
       fit_w_(renderer.zoom().geometry().zoomed_width), fit_h_(renderer.zoom().geometry().zoomed_height) {
   if (!settings_.fit_decoder) settings_.fit_decoder = image::DecodeToSize;
+  LOGBRUSH canvas{};
+  const COLORREF back = settings_.background && GetObjectW(settings_.background, sizeof(canvas), &canvas) ? canvas.lbColor : 0;
+  canvas_ = {GetRValue(back) / 255.0f, GetGValue(back) / 255.0f, GetBValue(back) / 255.0f, 1.0f};
   CreateMessageWindow(nullptr);
   StartFit();
 }
@@ -349,18 +352,14 @@ bool CPreRenderKeyFrame::DrawWithTarget(HDC dc, const FrameOrder& order, int lef
   } else {
     clips.push_back(whole);
   }
-  // What the target hands back to the DC replaces what was there (the canvas the renderer filled in), so
-  // each clip starts from the canvas colour itself.
-  LOGBRUSH canvas{};
-  const COLORREF back = settings_.background && GetObjectW(settings_.background, sizeof(canvas), &canvas) ? canvas.lbColor : 0;
-  const D2D1_COLOR_F clear{GetRValue(back) / 255.0f, GetGValue(back) / 255.0f, GetBValue(back) / 255.0f, 1.0f};
   target_->BeginDraw();
   target_->SetTransform(D2D1::Matrix3x2F::Identity());
   for (const RECT& clip : clips) {
     target_->PushAxisAlignedClip(D2D1::RectF(static_cast<float>(clip.left), static_cast<float>(clip.top),
                                              static_cast<float>(clip.right), static_cast<float>(clip.bottom)),
                                  D2D1_ANTIALIAS_MODE_ALIASED);
-    target_->Clear(clear);
+    // What the target hands back to the DC replaces what was there (the canvas the renderer filled in).
+    target_->Clear(canvas_);
     for (KeyFrame which : order) {
       const std::shared_ptr<CZoomKeyFrame>* zoom = ZoomFrame(which);
       CZoomKeyFrame* frame = zoom ? zoom->get() : FitFrame();

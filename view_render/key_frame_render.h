@@ -102,6 +102,7 @@ class CPreRenderKeyFrame : public CPreRender, public basic_lib::FCMessageWindow 
   std::shared_ptr<CZoomKeyFrame> a_, b_, f_;
   CZoomKeyFrame fit_frame_;  // the fit bitmap as a frame for the render target
   Microsoft::WRL::ComPtr<ID2D1DCRenderTarget> target_;
+  D2D1_COLOR_F canvas_{0, 0, 0, 1};  // the background brush's colour, each repainted strip's start
 };
 
 }  // namespace view_render

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "basic_lib/gdiplus.h"
 #include "popup_dialog/about_box.h"
 #include "tests/popup_dialog/dialog_driver.h"
+#include "tests/popup_dialog/dialog_fixture.h"
 #include "tests/popup_dialog/dialog_picture.h"
 #include "tests/support/test_paths.h"
 #include "ui_toolkit/dialog_runner.h"
@@ -21,25 +21,7 @@ using ui_toolkit::CControlUI;
 
 namespace {
 
-class AboutBoxTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    ASSERT_TRUE(ui_toolkit::CToolkit::Get().Initialise(GetModuleHandleW(nullptr),
-                                                       test_support::DistDirectory() + L"resources", L"res.zip"));
-    owner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 160, 120, 900, 600, nullptr, nullptr, nullptr,
-                             nullptr);
-    ASSERT_NE(owner_, nullptr);
-  }
-  void TearDown() override {
-    popup_dialog_test::StopScript();
-    if (owner_) DestroyWindow(owner_);
-    ui_toolkit::CToolkit::Get().Shutdown();
-    CoUninitialize();
-  }
-  basic_lib::ScopedGdiplus gdiplus_;
-  HWND owner_ = nullptr;
-};
+class AboutBoxTest : public popup_dialog_test::DialogTest {};
 
 std::wstring Program() { return test_support::DistDirectory() + L"Vistroma.exe"; }
 

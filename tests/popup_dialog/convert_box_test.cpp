@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "basic_lib/gdiplus.h"
 #include "popup_dialog/convert_box.h"
 #include "popup_dialog/convert_targets.h"
 #include "tests/popup_dialog/dialog_driver.h"
+#include "tests/popup_dialog/dialog_fixture.h"
 #include "tests/popup_dialog/dialog_picture.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/test_paths.h"
@@ -29,25 +29,7 @@ namespace {
 const std::wstring kJpeg = L"JPEG格式 (*.jpg)", kPng = L"PNG格式 (*.png)", kTiff = L"TIFF格式 (*.tiff)",
                    kBmp = L"BMP格式 (*.bmp)";
 
-class ConvertBoxTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    ASSERT_TRUE(ui_toolkit::CToolkit::Get().Initialise(GetModuleHandleW(nullptr),
-                                                       test_support::DistDirectory() + L"resources", L"res.zip"));
-    owner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 160, 120, 900, 600, nullptr, nullptr, nullptr,
-                             nullptr);
-    ASSERT_NE(owner_, nullptr);
-  }
-  void TearDown() override {
-    popup_dialog_test::StopScript();
-    if (owner_) DestroyWindow(owner_);
-    ui_toolkit::CToolkit::Get().Shutdown();
-    CoUninitialize();
-  }
-  basic_lib::ScopedGdiplus gdiplus_;
-  HWND owner_ = nullptr;
-};
+class ConvertBoxTest : public popup_dialog_test::DialogTest {};
 
 CConvertMsgBox* Box() { return CConvertMsgBox::Current(); }
 bool BoxShown() { return Box() && Box()->hwnd() && IsWindowVisible(Box()->hwnd()); }

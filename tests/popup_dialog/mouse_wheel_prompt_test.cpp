@@ -6,10 +6,9 @@
 
 #include <optional>
 
-#include "basic_lib/gdiplus.h"
 #include "popup_dialog/mouse_wheel_prompt.h"
+#include "tests/popup_dialog/dialog_fixture.h"
 #include "tests/support/test_paths.h"
-#include "ui_toolkit/toolkit.h"
 
 using app::WheelAction;
 using popup_dialog::DlgMouseWheelFavorite2;
@@ -43,21 +42,8 @@ void CALLBACK StepPrompt(HWND, UINT, UINT_PTR id, DWORD) {
   }
 }
 
-class MouseWheelPromptTest : public ::testing::Test {
+class MouseWheelPromptTest : public popup_dialog_test::DialogTest {
  protected:
-  void SetUp() override {
-    ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    ASSERT_TRUE(ui_toolkit::CToolkit::Get().Initialise(GetModuleHandleW(nullptr),
-                                                       test_support::DistDirectory() + L"resources", L"res.zip"));
-    owner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 160, 120, 900, 600, nullptr, nullptr, nullptr,
-                             nullptr);
-    ASSERT_NE(owner_, nullptr);
-  }
-  void TearDown() override {
-    if (owner_) DestroyWindow(owner_);
-    ui_toolkit::CToolkit::Get().Shutdown();
-    CoUninitialize();
-  }
   std::optional<WheelPromptAnswer> RunWith(const wchar_t* const* steps) {
     g_steps = steps;
     const UINT_PTR timer = SetTimer(nullptr, 0, 150, StepPrompt);
@@ -65,8 +51,6 @@ class MouseWheelPromptTest : public ::testing::Test {
     KillTimer(nullptr, timer);
     return answer;
   }
-  basic_lib::ScopedGdiplus gdiplus_;
-  HWND owner_ = nullptr;
 };
 
 }  // namespace

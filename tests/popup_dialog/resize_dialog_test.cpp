@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "basic_lib/gdiplus.h"
 #include "popup_dialog/resize_dialog.h"
 #include "tests/popup_dialog/dialog_driver.h"
+#include "tests/popup_dialog/dialog_fixture.h"
 #include "tests/popup_dialog/dialog_picture.h"
 #include "tests/support/files.h"
 #include "tests/support/message_pump.h"
@@ -30,22 +30,8 @@ using ui_toolkit::CControlUI;
 
 namespace {
 
-class ResizeDialogTest : public ::testing::Test {
+class ResizeDialogTest : public popup_dialog_test::DialogTest {
  protected:
-  void SetUp() override {
-    ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    ASSERT_TRUE(ui_toolkit::CToolkit::Get().Initialise(GetModuleHandleW(nullptr),
-                                                       test_support::DistDirectory() + L"resources", L"res.zip"));
-    owner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 160, 120, 900, 600, nullptr, nullptr, nullptr,
-                             nullptr);
-    ASSERT_NE(owner_, nullptr);
-  }
-  void TearDown() override {
-    popup_dialog_test::StopScript();
-    if (owner_) DestroyWindow(owner_);
-    ui_toolkit::CToolkit::Get().Shutdown();
-    CoUninitialize();
-  }
   // A dialog shown without its modal loop, for a test that pumps the messages itself.
   std::unique_ptr<DlgResizeImage2> Show(int width, int height, popup_dialog::AskSaveAsFn ask = nullptr) {
     auto dialog = std::make_unique<DlgResizeImage2>(owner_, width, height, L"C:\\pics\\photo.png", std::move(ask));
@@ -53,8 +39,6 @@ class ResizeDialogTest : public ::testing::Test {
     ShowWindow(dialog->hwnd(), SW_SHOWNA);
     return dialog;
   }
-  basic_lib::ScopedGdiplus gdiplus_;
-  HWND owner_ = nullptr;
 };
 
 HWND EditOf(const DlgResizeImage2& dialog, const wchar_t* name) {
