@@ -1,15 +1,27 @@
 #include "image/current_picture.h"
 
 #include <shlwapi.h>
+#include <versionhelpers.h>
 
 #include <vector>
 
 #include "basic_lib/dib_info.h"
+#include "image/format_table.h"
+#include "image/orientation.h"
+#include "image/picture_writer.h"
+#include "image/save_image.h"
 #include "image/wic_factory.h"
 
 namespace image {
 
 using Microsoft::WRL::ComPtr;
+
+namespace {
+
+// A rotation that cannot live in a JPEG's tag re-encodes the picture this close to lossless.
+constexpr int kRotateSaveQuality = 95;
+
+}  // namespace
 
 CCurrentPicture::~CCurrentPicture() { Reset(); }
 
@@ -92,6 +104,45 @@ void CCurrentPicture::SetPreview(HBITMAP bitmap) {
   UINT current = 0, height = 0;
   if (preview_ && SUCCEEDED(preview_->GetSize(&current, &height)) && static_cast<LONG>(current) >= info.bmWidth) return;
   if (ComPtr<IWICBitmap> made = WicBitmapFromHbitmap(bitmap)) preview_ = made;
+}
+
+void CCurrentPicture::Reopen() {
+  if (path_.empty()) return;
+  if (auto loader = opener_ ? opener_(path_, options_) : OpenImageFile(path_, options_)) loader_ = std::move(loader);
+}
+
+bool CCurrentPicture::SaveAs(const std::wstring& target, int jpeg_quality) {
+  if (!loader_ || target.empty()) return false;
+  // No worker may read the file or the loader while the file is replaced.
+  GetQueue().WaitRunning();
+  const bool same = CompareStringOrdinal(target.c_str(), -1, path_.c_str(), -1, TRUE) == CSTR_EQUAL;
+  if (!SavePicture(*loader_, path_, target, jpeg_quality)) return false;
+  if (same) Reopen();
+  return true;
+}
+
+RotateWrite CCurrentPicture::Rotate(bool clockwise, bool write_back) {
+  if (!loader_) return RotateWrite::kNone;
+  // Workers read the orientation while they decode.
+  GetQueue().WaitRunning();
+  const std::uint32_t quarter = clockwise ? 1 : 3;
+  if (preview_) {
+    // The preview shows the picture as it stood: it turns with it, so the first frame after the turn is right.
+    BgraBuffer pixels;
+    if (ReadSourcePixels(preview_.Get(), pixels)) {
+      ApplyTransform(pixels, quarter, pixels);
+      if (ComPtr<IWICBitmap> turned = MakeWicBitmap(pixels)) preview_ = turned;
+    }
+  }
+  const int orientation = NextOrientation(loader_->info.orientation, clockwise);
+  loader_->info.orientation = orientation;
+  const ImageFileType type = ClassifyImagePath(path_);
+  if (!write_back || !IsWritableType(type)) return RotateWrite::kNone;
+  // A JPEG keeps its pixels: only the tag changes, in a copy that replaces the file.
+  if (type == IMG_JPG && IsWindows8OrGreater() &&
+      WriteOrientationInPlace(path_, static_cast<std::uint16_t>(orientation)))
+    return RotateWrite::kWritten;
+  return SaveAs(path_, kRotateSaveQuality) ? RotateWrite::kWritten : RotateWrite::kFailed;
 }
 
 void CCurrentPicture::CopyToClipboard(const std::function<void(const std::wstring&)>& copy) {

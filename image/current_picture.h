@@ -23,6 +23,13 @@
 
 namespace image {
 
+// What a rotation did to the file.
+enum class RotateWrite {
+  kNone,     // only the view and the orientation in memory turned
+  kWritten,  // the file holds the new orientation
+  kFailed,   // writing it back failed; the file is as it was
+};
+
 class CCurrentPicture {
  public:
   CCurrentPicture() = default;
@@ -53,8 +60,19 @@ class CCurrentPicture {
 
   // Keeps the wider of the handed-over bitmaps as the preview.
   void SetPreview(HBITMAP bitmap);
+  // The shown file read again into a new loader (after it was replaced); the old one stays when the new
+  // file cannot be read.
+  void Reopen();
   [[nodiscard]] bool HasPreview() const { return preview_flag_ != 0; }
   [[nodiscard]] IWICBitmapSource* GetPreview() const { return preview_.Get(); }
+
+  // Saves the shown picture as target (a JPEG at jpeg_quality), once no task of the picture runs. A save
+  // over the shown file reopens it, so pixels and orientation are the file's again. False when nothing
+  // was written: the target is as it was.
+  bool SaveAs(const std::wstring& target, int jpeg_quality);
+  // A quarter turn of the shown picture: the orientation advances and the preview turns with it. With
+  // write_back a writable file takes the new orientation, a JPEG in its tag alone when it has one.
+  RotateWrite Rotate(bool clockwise, bool write_back);
 
   // Waits until no task of the picture runs, then lets copy put the file at the path on the clipboard.
   void CopyToClipboard(const std::function<void(const std::wstring&)>& copy);

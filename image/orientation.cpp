@@ -48,4 +48,12 @@ int OrientationPolicy(int stored, bool windows8_or_later, bool orientation_by_ta
   return windows8_or_later || orientation_by_tag ? stored : 0;
 }
 
+int NextOrientation(int orientation, bool clockwise) {
+  // Index = old value; the upright four turn through 1 6 3 8, the mirrored four through 2 7 4 5.
+  static constexpr int kClockwise[9] = {0, 6, 7, 8, 5, 2, 3, 4, 1};
+  static constexpr int kCounter[9] = {0, 8, 5, 6, 7, 4, 1, 2, 3};
+  const int old = orientation < 1 ? 1 : orientation > 8 ? 8 : orientation;
+  return clockwise ? kClockwise[old] : kCounter[old];
+}
+
 }  // namespace image

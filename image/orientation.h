@@ -13,5 +13,8 @@ namespace image {
 void ApplyTransform(const BgraBuffer& in, std::uint32_t transform, BgraBuffer& out);
 // The orientation that stays in force after opening.
 [[nodiscard]] int OrientationPolicy(int stored, bool windows8_or_later, bool orientation_by_tag);
+// The orientation after a quarter turn of what it shows; a value outside 1...8 counts as the nearest end
+// of that range (0, no tag, is upright).
+[[nodiscard]] int NextOrientation(int orientation, bool clockwise);
 
 }  // namespace image

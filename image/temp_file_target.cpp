@@ -62,6 +62,13 @@ bool CTempFileTarget::Commit() {
     return committed_;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  // The file keeps its name as the folder spells it, whatever letters the caller used.
+  WIN32_FIND_DATAW found;
+  if (const HANDLE find = FindFirstFileW(target_.c_str(), &found); find != INVALID_HANDLE_VALUE) {
+    FindClose(find);
+    const size_t slash = target_.find_last_of(L"\\/");
+    target_ = (slash == std::wstring::npos ? std::wstring() : target_.substr(0, slash + 1)) + found.cFileName;
+  }
   // A read-only target could not be replaced; hidden and system ones are cleared alike so the new file
   // does not inherit them.
   if (!SetFileAttributesW(target_.c_str(), FILE_ATTRIBUTE_NORMAL)) return false;

@@ -64,13 +64,13 @@ std::span<const CTormaveDlg::Command> CTormaveDlg::CommandTable() {
       {ID_ROTATE_LEFT, &CTormaveDlg::CmdRotate},
       {ID_ROTATE_RIGHT, &CTormaveDlg::CmdRotate},
       {ID_DELETE, nullptr},                      // the recycle bin
-      {ID_RESIZE, nullptr},                      // the resize dialog
+      {ID_RESIZE, &CTormaveDlg::CmdResize},
       {ID_ENHANCE, nullptr},                     // the enhancement panel
       {ID_MAIN_MENU, nullptr},                   // the menu bar
       {ID_FULL_SCREEN, &CTormaveDlg::CmdFullScreen},
       {ID_CONVERT, &CTormaveDlg::CmdConvert},
       {ID_OPEN, &CTormaveDlg::CmdOpen},
-      {ID_SAVE_AS, nullptr},                     // saving
+      {ID_SAVE_AS, &CTormaveDlg::CmdSaveAs},
       {ID_COPY, nullptr},                        // the clipboard
       {ID_SHOW_IN_FOLDER, nullptr},              // the shell's folder window
       {ID_NO_ACTION, nullptr},

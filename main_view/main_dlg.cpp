@@ -105,6 +105,7 @@ bool CTormaveDlg::OnInitDialog() {
 
   services_.SetMainWindow([self] { return IsWindow(self) ? self : nullptr; });
   view_.Create(self, CurrentLayout().view);
+  view_.SetRotator([this](RotateDirection direction) { RotateCurrent(direction); });
   logo_.Create(self, kLargeLogoRect, kLogoId);
 
   app::CStatSender::Get().Send(L"main", L"open");
@@ -242,6 +243,9 @@ bool CTormaveDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_APP_OPEN_FROM_INSTANCE:
       OnOpenFromInstance(reinterpret_cast<const wchar_t*>(wp));
       result = 0;
+      return true;
+    case WM_APP_SAVE_DONE:
+      OnSaveDone(wp != 0, lp != 0);
       return true;
     case WM_APP_DEFAULT_VIEWER_CHECKED:
       OnDefaultViewerChecked(wp != 0);

@@ -95,6 +95,12 @@ class CTormaveDlg : public app::CModalDialog {
   void CmdToolbarDock(WORD id);
   void CmdAbout(WORD id);
   void CmdOpenWith(WORD id);
+  // Saving: save as, the rotation written back, the resized copy made on the job thread.
+  void CmdSaveAs(WORD id);
+  void CmdResize(WORD id);
+  void RotateCurrent(RotateDirection direction);
+  void OnSaveDone(bool saved, bool replaced_shown);
+  void ShowSaveError();
   void MoveInFolder(int offset);
   void ToggleFullScreen();
   void OpenWithDialog();

@@ -126,7 +126,7 @@ void DlgResizeImage2::OnPreset(int index) {
 
 void DlgResizeImage2::OnConfirm() {
   // The save dialog is owned by this dialog, so that the main window stays disabled under both.
-  const std::optional<SaveAsAnswer> answer = ask_ ? ask_(hwnd(), ProposedResizeName(current_path_, FileExists))
+  const std::optional<SaveAsAnswer> answer = ask_ ? ask_(hwnd(), ProposedSaveName(current_path_, FileExists))
                                                   : std::nullopt;
   if (!answer) return;  // the user goes on choosing a size
   target_path_ = image::FinishSaveAsName(answer->path, answer->filter_index);

@@ -122,7 +122,7 @@ ResizeEdit ApplyResizeEdit(const ResizeState& s, ResizeField field, std::wstring
   return edit;
 }
 
-std::wstring ProposedResizeName(std::wstring_view current_path,
+std::wstring ProposedSaveName(std::wstring_view current_path,
                                 const std::function<bool(const std::wstring&)>& exists) {
   const size_t slash = current_path.find_last_of(L"\\/");
   const size_t dot = current_path.find_last_of(L'.');

@@ -55,7 +55,7 @@ struct ResizeEdit {
 
 // The current path without its extension and with "(i).jpg" for the first i of 1-99 whose file does not
 // exist; "(99).jpg" when all of them do.
-[[nodiscard]] std::wstring ProposedResizeName(std::wstring_view current_path,
+[[nodiscard]] std::wstring ProposedSaveName(std::wstring_view current_path,
                                               const std::function<bool(const std::wstring&)>& exists);
 
 }  // namespace popup_dialog

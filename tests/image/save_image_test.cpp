@@ -19,6 +19,7 @@
 #include "image/jpeg_markers.h"
 #include "image/temp_file_target.h"
 #include "image/wic_factory.h"
+#include "tests/image/saved_files.h"
 #include "tests/image/tiff_builder.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -28,26 +29,17 @@ using namespace image;
 using Microsoft::WRL::ComPtr;
 using test_support::ReadBytes;
 using test_support::WriteBytes;
+using test_support::FileOrientation;
+using test_support::FilesIn;
+using test_support::Fixture;
+using test_support::Names;
+using test_support::ScanStart;
+using test_support::SrgbProfile;
 
 namespace {
 
 const std::vector<std::uint8_t> kOriginal = {'o', 'r', 'i', 'g', 'i', 'n', 'a', 'l', 0, 0xFF};
 const std::vector<std::uint8_t> kNew = {'n', 'e', 'w', ' ', 'b', 'y', 't', 'e', 's'};
-
-std::vector<std::wstring> FilesIn(const std::wstring& dir) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW data;
-  const HANDLE find = FindFirstFileW((dir + L"*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L"..")) names.push_back(data.cFileName);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-using Names = std::vector<std::wstring>;
 
 }  // namespace
 
@@ -134,34 +126,6 @@ BgraBuffer Quarters() {
     for (int x = 0; x < 40; ++x)
       p.Row(y)[x] = y < 15 ? (x < 20 ? 0xFFFF0000u : 0xFF00FF00u) : (x < 20 ? 0xFF0000FFu : 0xFFFFFFFFu);
   return p;
-}
-
-std::vector<std::uint8_t> SrgbProfile() {
-  cmsHPROFILE p = cmsCreate_sRGBProfile();
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(p, nullptr, &size);
-  std::vector<std::uint8_t> bytes(size);
-  cmsSaveProfileToMem(p, bytes.data(), &size);
-  cmsCloseProfile(p);
-  return bytes;
-}
-
-std::wstring Fixture(const wchar_t* path) { return test_support::TestBinDirectory() + L"fixtures\\" + path; }
-
-// Where the first scan starts: everything from there on is entropy-coded picture data.
-size_t ScanStart(const std::vector<std::uint8_t>& jpeg) {
-  const auto segments = JpegHeaderSegments(jpeg);
-  if (segments.empty()) return 0;
-  const size_t end = static_cast<size_t>(segments.back().body.data() + segments.back().body.size() - jpeg.data());
-  return end + 2 <= jpeg.size() && jpeg[end] == 0xFF && jpeg[end + 1] == 0xDA ? end : 0;
-}
-
-std::uint16_t FileOrientation(const std::vector<std::uint8_t>& jpeg) {
-  const auto tiff = FindJpegExif(jpeg);
-  ExifBlock block;
-  if (!tiff || !ParseExif(*tiff, block)) return 0;
-  const ExifValue* v = block.Find(ExifIfd::kIfd0, 274);
-  return v ? v->low16 : 0;
 }
 
 class SaveImageTest : public ::testing::Test {

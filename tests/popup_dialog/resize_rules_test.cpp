@@ -143,7 +143,7 @@ TEST(ResizeRules, ProposedNameTakesTheFirstFreeNumber) {
   };
   for (const Case& c : cases) {
     int asked = 0;
-    const std::wstring name = popup_dialog::ProposedResizeName(c.current, [&](const std::wstring& n) {
+    const std::wstring name = popup_dialog::ProposedSaveName(c.current, [&](const std::wstring& n) {
       ++asked;
       return c.existing.count(n) != 0;
     });

@@ -1,0 +1,23 @@
+#pragma once
+// Saving an opened picture to a file: which pixels and which metadata each container gets.
+//   JPEG: the pixels as stored, with the orientation in the EXIF block (the picture turns in the tag
+//         only, so a rotation costs no extra loss), the source's shooting information and its profile;
+//   PNG and TIFF: the pixels upright, with the profile that describes them;
+//   BMP and GIF: the pixels upright and converted to sRGB, as those containers carry no profile.
+// Callable on any thread; the target is replaced only once the whole new file is on the disk.
+#include <string>
+
+#include "image/image_loader.h"
+
+namespace image {
+
+// source_path is the file the loader was opened from (its EXIF block is copied into a JPEG). False, with
+// the target untouched, when the target's type cannot be written or anything fails.
+[[nodiscard]] bool SavePicture(const CWICImageLoader& loader, const std::wstring& source_path,
+                               const std::wstring& target, int jpeg_quality);
+
+// The picture resampled to width x height (upright sizes), with its profile; no other metadata travels.
+[[nodiscard]] bool SaveResizedPicture(const CWICImageLoader& loader, const std::wstring& target, int width, int height,
+                                      int jpeg_quality);
+
+}  // namespace image
