@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ppm_writer.h"
 #include "image/image_loader.h"
 #include "image/wic_factory.h"
 
@@ -27,23 +28,6 @@ double MedianMs(int runs, F&& f) {
   return times[times.size() / 2];
 }
 
-bool WritePpm(const wchar_t* path, const image::BgraBuffer& p) {
-  FILE* f = _wfopen(path, L"wb");
-  if (!f) return false;
-  fprintf(f, "P6\n%d %d\n255\n", p.width, p.height);
-  std::vector<unsigned char> row(static_cast<size_t>(p.width) * 3);
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      const std::uint32_t v = p.Row(y)[x];
-      row[3 * x] = static_cast<unsigned char>(v >> 16);
-      row[3 * x + 1] = static_cast<unsigned char>(v >> 8);
-      row[3 * x + 2] = static_cast<unsigned char>(v);
-    }
-    fwrite(row.data(), 1, row.size(), f);
-  }
-  fclose(f);
-  return true;
-}
 
 }  // namespace
 
@@ -66,7 +50,7 @@ int wmain(int argc, wchar_t** argv) {
   full();
   const double fit_ms = MedianMs(9, fit);
   const double full_ms = MedianMs(7, full);
-  if (fit_ms < 0 || full_ms < 0 || !WritePpm(argv[4], fitted)) return 1;
+  if (fit_ms < 0 || full_ms < 0 || !bench::WritePpm(argv[4], fitted)) return 1;
   printf("fit %.1f\nfull %.1f\n", fit_ms, full_ms);
   image::ReleaseImagingFactory();
   CoUninitialize();

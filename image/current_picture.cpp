@@ -116,9 +116,24 @@ bool CCurrentPicture::SaveAs(const std::wstring& target, int jpeg_quality) {
   // No worker may read the file or the loader while the file is replaced.
   GetQueue().WaitRunning();
   const bool same = CompareStringOrdinal(target.c_str(), -1, path_.c_str(), -1, TRUE) == CSTR_EQUAL;
-  if (!SavePicture(*loader_, path_, target, jpeg_quality)) return false;
-  if (same) Reopen();
-  return true;
+  if (!same) return SavePicture(*loader_, path_, target, jpeg_quality);
+  // Over the shown file: the new bytes are made from the file as it is, then the file is let go, so
+  // that nothing of ours holds it open while it is replaced, and read again.
+  std::vector<std::uint8_t> bytes;
+  if (!EncodePicture(*loader_, path_, ClassifyImagePath(target), jpeg_quality, bytes)) return false;
+  ReleaseFile();
+  const bool written = WriteFileReplacing(target, bytes);
+  Reopen();
+  return written;
+}
+
+void CCurrentPicture::ReleaseFile() {
+  // Tasks of the picture that have not started never will, and none runs: the loader they share can
+  // lose its decoder under them. Those made later read the reopened loader.
+  GetQueue().CancelAll();
+  GetQueue().WaitRunning();
+  loader_->decoder.Reset();
+  loader_->source.Reset();
 }
 
 RotateWrite CCurrentPicture::Rotate(bool clockwise, bool write_back) {
@@ -138,11 +153,17 @@ RotateWrite CCurrentPicture::Rotate(bool clockwise, bool write_back) {
   loader_->info.orientation = orientation;
   const ImageFileType type = ClassifyImagePath(path_);
   if (!write_back || !IsWritableType(type)) return RotateWrite::kNone;
+  // No task of ours may start reading the file while it is replaced; the view makes new ones after the turn.
+  GetQueue().CancelAll();
+  GetQueue().WaitRunning();
   // A JPEG keeps its pixels: only the tag changes, in a copy that replaces the file.
   if (type == IMG_JPG && IsWindows8OrGreater() &&
       WriteOrientationInPlace(path_, static_cast<std::uint16_t>(orientation)))
     return RotateWrite::kWritten;
-  return SaveAs(path_, kRotateSaveQuality) ? RotateWrite::kWritten : RotateWrite::kFailed;
+  if (SaveAs(path_, kRotateSaveQuality)) return RotateWrite::kWritten;
+  // The file was read again as it still is: the turn stays, in memory.
+  if (loader_) loader_->info.orientation = orientation;
+  return RotateWrite::kFailed;
 }
 
 void CCurrentPicture::CopyToClipboard(const std::function<void(const std::wstring&)>& copy) {

@@ -60,8 +60,10 @@ class CCurrentPicture {
 
   // Keeps the wider of the handed-over bitmaps as the preview.
   void SetPreview(HBITMAP bitmap);
-  // The shown file read again into a new loader (after it was replaced); the old one stays when the new
-  // file cannot be read.
+  // The shown file let go: the picture's tasks are cancelled and its loader, shared with them, drops the
+  // decoder that holds the file open.
+  void ReleaseFile();
+  // The shown file read again into a new loader (after it was replaced).
   void Reopen();
   [[nodiscard]] bool HasPreview() const { return preview_flag_ != 0; }
   [[nodiscard]] IWICBitmapSource* GetPreview() const { return preview_.Get(); }
@@ -71,7 +73,8 @@ class CCurrentPicture {
   // was written: the target is as it was.
   bool SaveAs(const std::wstring& target, int jpeg_quality);
   // A quarter turn of the shown picture: the orientation advances and the preview turns with it. With
-  // write_back a writable file takes the new orientation, a JPEG in its tag alone when it has one.
+  // write_back a writable file takes the new orientation, a JPEG in its tag alone when it has one; the
+  // picture's tasks are cancelled first, so the view makes its frames again.
   RotateWrite Rotate(bool clockwise, bool write_back);
 
   // Waits until no task of the picture runs, then lets copy put the file at the path on the clipboard.

@@ -31,9 +31,8 @@ constexpr long long kMaxPixels = 1LL << 28;
 
 }  // namespace
 
-bool SavePicture(const CWICImageLoader& loader, const std::wstring& source_path, const std::wstring& target,
-                 int jpeg_quality) {
-  const ImageFileType type = ClassifyImagePath(target);
+bool EncodePicture(const CWICImageLoader& loader, const std::wstring& source_path, ImageFileType type,
+                   int jpeg_quality, std::vector<std::uint8_t>& out) {
   if (!IsWritableType(type) || !loader.source) return false;
   BgraBuffer pixels;
   SaveMetadata metadata;
@@ -56,7 +55,14 @@ bool SavePicture(const CWICImageLoader& loader, const std::wstring& source_path,
   } else if (!FullSizePixels(loader, false, true, pixels)) {
     return false;
   }
-  return SaveImage(pixels, target, type, jpeg_quality, metadata);
+  return EncodeImage(pixels, type, jpeg_quality, metadata, out);
+}
+
+bool SavePicture(const CWICImageLoader& loader, const std::wstring& source_path, const std::wstring& target,
+                 int jpeg_quality) {
+  std::vector<std::uint8_t> bytes;
+  return EncodePicture(loader, source_path, ClassifyImagePath(target), jpeg_quality, bytes) &&
+         WriteFileReplacing(target, bytes);
 }
 
 bool SaveResizedPicture(const CWICImageLoader& loader, const std::wstring& target, int width, int height,

@@ -5,8 +5,11 @@
 //   PNG and TIFF: the pixels upright, with the profile that describes them;
 //   BMP and GIF: the pixels upright and converted to sRGB, as those containers carry no profile.
 // Callable on any thread; the target is replaced only once the whole new file is on the disk.
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "image/format_table.h"
 #include "image/image_loader.h"
 
 namespace image {
@@ -15,6 +18,9 @@ namespace image {
 // the target untouched, when the target's type cannot be written or anything fails.
 [[nodiscard]] bool SavePicture(const CWICImageLoader& loader, const std::wstring& source_path,
                                const std::wstring& target, int jpeg_quality);
+// The bytes SavePicture writes for a file of the type, made in memory.
+[[nodiscard]] bool EncodePicture(const CWICImageLoader& loader, const std::wstring& source_path, ImageFileType type,
+                                 int jpeg_quality, std::vector<std::uint8_t>& out);
 
 // The picture resampled to width x height (upright sizes), with its profile; no other metadata travels.
 [[nodiscard]] bool SaveResizedPicture(const CWICImageLoader& loader, const std::wstring& target, int width, int height,

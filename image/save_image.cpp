@@ -46,21 +46,27 @@ bool EncodeJpegWithMetadata(const BgraBuffer& pixels, int quality, const SaveMet
 
 }  // namespace
 
+bool EncodeImage(const BgraBuffer& pixels, ImageFileType type, int jpeg_quality, const SaveMetadata& metadata,
+                 std::vector<std::uint8_t>& out) {
+  return type == IMG_JPG ? EncodeJpegWithMetadata(pixels, jpeg_quality, metadata, out)
+                         : EncodeWithWic(pixels, type, metadata.icc_profile, out);
+}
+
+bool WriteFileReplacing(const std::wstring& path, std::span<const std::uint8_t> bytes) {
+  CTempFileTarget target(path);
+  return target.Write(bytes) && target.Commit();
+}
+
 bool SaveImage(const BgraBuffer& pixels, const std::wstring& path, ImageFileType type, int jpeg_quality,
                const SaveMetadata& metadata) {
   std::vector<std::uint8_t> bytes;
-  const bool encoded = type == IMG_JPG ? EncodeJpegWithMetadata(pixels, jpeg_quality, metadata, bytes)
-                                       : EncodeWithWic(pixels, type, metadata.icc_profile, bytes);
-  if (!encoded) return false;
-  CTempFileTarget target(path);
-  return target.Write(bytes) && target.Commit();
+  return EncodeImage(pixels, type, jpeg_quality, metadata, bytes) && WriteFileReplacing(path, bytes);
 }
 
 bool WriteOrientationInPlace(const std::wstring& path, std::uint16_t orientation) {
   std::vector<std::uint8_t> jpeg;
   if (!ReadWholeFile(path, jpeg) || !SetJpegOrientation(jpeg, orientation)) return false;
-  CTempFileTarget target(path);
-  return target.Write(jpeg) && target.Commit();
+  return WriteFileReplacing(path, jpeg);
 }
 
 }  // namespace image

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "image/bgra_buffer.h"
 #include "image/format_table.h"
@@ -23,6 +24,11 @@ struct SaveMetadata {
 // file at path untouched.
 [[nodiscard]] bool SaveImage(const BgraBuffer& pixels, const std::wstring& path, ImageFileType type, int jpeg_quality,
                              const SaveMetadata& metadata);
+// The two steps of SaveImage: the file's bytes made in memory, then written through a temporary file
+// that replaces the target once they are all on the disk.
+[[nodiscard]] bool EncodeImage(const BgraBuffer& pixels, ImageFileType type, int jpeg_quality,
+                               const SaveMetadata& metadata, std::vector<std::uint8_t>& out);
+[[nodiscard]] bool WriteFileReplacing(const std::wstring& path, std::span<const std::uint8_t> bytes);
 
 // Changes the value of the orientation tag in a JPEG's EXIF block and nothing else, by writing a changed
 // copy that replaces the file. False (file untouched) when the file is not such a JPEG or has no

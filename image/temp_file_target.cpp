@@ -9,6 +9,8 @@ namespace image {
 namespace {
 
 constexpr int kNameTries = 100;
+constexpr int kReplaceTries = 8;
+constexpr DWORD kReplaceRetryMs = 40;
 
 }  // namespace
 
@@ -69,12 +71,19 @@ bool CTempFileTarget::Commit() {
     const size_t slash = target_.find_last_of(L"\\/");
     target_ = (slash == std::wstring::npos ? std::wstring() : target_.substr(0, slash + 1)) + found.cFileName;
   }
-  // A read-only target could not be replaced; hidden and system ones are cleared alike so the new file
-  // does not inherit them.
+  // A read-only target could not be replaced; hidden and system are cleared alike, so that a failed
+  // replacement can put back exactly what was there.
   if (!SetFileAttributesW(target_.c_str(), FILE_ATTRIBUTE_NORMAL)) return false;
-  committed_ = ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                            nullptr) != FALSE ||
-               MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  // One rename that replaces the target, flushed to the disk before it returns; a reader that holds the
+  // target for a moment (a thumbnailer, a virus scanner) is waited out. (ReplaceFileW would keep the old
+  // file's creation time, but under Wine it leaves backup files of its own beside the picture when the
+  // target is held open or the replacement fails.)
+  for (int attempt = 0; attempt < kReplaceTries && !committed_; ++attempt) {
+    committed_ = MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    const DWORD error = committed_ ? ERROR_SUCCESS : GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
+    Sleep(kReplaceRetryMs);
+  }
   if (!committed_) SetFileAttributesW(target_.c_str(), attributes);
   return committed_;
 }

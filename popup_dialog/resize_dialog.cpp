@@ -46,7 +46,9 @@ std::optional<SaveAsAnswer> AskSaveAsPath(HWND owner, const std::wstring& propos
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrDefExt = L"jpg";
-  ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+  // No trial file from the dialog: the writer tries the place itself and says when it cannot write there.
+  ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY |
+              OFN_NOTESTFILECREATE;
   if (!GetSaveFileNameW(&ofn)) return std::nullopt;
   return SaveAsAnswer{file.data(), static_cast<int>(ofn.nFilterIndex)};
 }

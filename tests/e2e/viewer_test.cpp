@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "main_view/main_messages.h"
+#include "tests/e2e/viewer_fixture.h"
 #include "tests/e2e/viewer_window.h"
 #include "tests/support/files.h"
 #include "tests/support/message_pump.h"
@@ -24,104 +25,7 @@
 using namespace test_support;
 using namespace std::chrono_literals;
 
-namespace {
-
-constexpr std::uint32_t kCanvas = 0x272727;
-
-std::wstring Fixture(const std::wstring& name) { return TestBinDirectory() + L"fixtures\\view\\" + name; }
-std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
-bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
-
-bool IsCanvas(std::uint32_t px) { return IsNear(px, kCanvas, 6); }
-// Before its first paint a window shows black; every state of the view has canvas at its left edge
-// with these pictures.
-bool Painted(const Pixels& shot) { return shot.width > 2 && IsCanvas(shot.at(1, shot.height / 2)); }
-// The photo's ramp has neither the canvas's grey nor black.
-bool IsPicture(std::uint32_t px) { return !IsCanvas(px) && !IsNear(px, 0x000000, 6); }
-bool IsOrange(std::uint32_t px) {
-  const int r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
-  return r > 200 && g > 80 && g < 190 && b < 100;
-}
-
-class ViewerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));  // the screenshots' encoder
-    RemoveTree(data_);
-    CreateDirectoryW(data_.c_str(), nullptr);
-  }
-  void TearDown() override {
-    for (ViewerProcess* p : {&first_, &second_})
-      if (p->Running()) {
-        if (HWND w = p->FindWindowOf(L"VistromaMainFrameClass-b1f78b3cc4bd764c")) PostMessageW(w, WM_CLOSE, 0, 0);
-        p->WaitExit(5s);
-      }
-    RemoveTree(data_);
-    CoUninitialize();
-  }
-  void Config(const wchar_t* key, const wchar_t* value) {
-    WritePrivateProfileStringW(L"app", key, value, (data_ + L"config.ini").c_str());
-  }
-  // A copy of a fixture under a name of the test's folder.
-  std::wstring Place(const std::wstring& fixture, const std::wstring& name) {
-    const std::wstring path = pictures_.File(name);
-    EXPECT_TRUE(CopyFileW(Fixture(fixture).c_str(), path.c_str(), FALSE)) << "fixture " << fixture.size();
-    return path;
-  }
-  void Start(const std::wstring& arguments) {
-    ASSERT_TRUE(first_.Start(install_.exe(), arguments));
-    ASSERT_TRUE(window_.Attach(first_));
-  }
-  // The view once a capture of it passes the test; the last capture when none did in time.
-  Pixels WaitForShot(const std::function<bool(const Pixels&)>& test) {
-    Pixels shot;
-    PumpUntil([&] {
-      shot = window_.Capture();
-      return shot.width > 0 && test(shot);
-    });
-    return shot;
-  }
-  // The view once it shows something other than the plain canvas in its middle.
-  Pixels WaitForPicture() {
-    return WaitForShot([](const Pixels& shot) {
-      const std::uint32_t middle = shot.at(shot.width / 2, shot.height / 2);
-      return Painted(shot) && !IsCanvas(middle) && !IsOrange(middle);
-    });
-  }
-  // The view once the square photo is drawn at actual size: 1200 pixels, wider than the view is high.
-  Pixels WaitForActualSize() {
-    return WaitForShot([](const Pixels& shot) {
-      const RECT picture = BoundingBox(shot, IsPicture);
-      return picture.right - picture.left > picture.bottom - picture.top + 100;
-    });
-  }
-  // A toolkit box as the display shows it, once its white panel is there (and not covered); empty if never.
-  Pixels WaitForPanel(HWND box) {
-    Pixels shot;
-    const bool drawn = PumpUntil([&] {
-      RECT r{};
-      GetWindowRect(box, &r);
-      shot = CaptureScreen(r);
-      return shot.width > 0 && CountNear(shot, RECT{0, 0, shot.width, shot.height}, 0xFFFFFF, 12) > shot.width * shot.height / 3;
-    }, 10s);
-    return drawn ? shot : Pixels{};
-  }
-  void Screenshot(const wchar_t* name, const Pixels& shot) {
-    const std::wstring path = ScreenshotPath(name);
-    if (!path.empty()) {
-      EXPECT_TRUE(SavePng(path, shot)) << "screenshot";
-    }
-  }
-  int Percent() const { return TitleZoomPercent(window_.Title()); }
-
-  std::wstring data_ = ViewerDataFolder();
-  ViewerInstall install_;
-  TempDir pictures_{L"pictures"};
-  ViewerProcess first_, second_;
-  ViewerWindow window_;
-};
-
-}  // namespace
+using namespace e2e;
 
 TEST_F(ViewerTest, APictureFromTheCommandLineIsNamedAndShownCentredOnTheCanvas) {
   Start(Quoted(Place(L"photo.jpg", L"照片.jpg")));
@@ -687,20 +591,7 @@ TEST_F(ViewerTest, TheConversionAndAboutCommandsOpenTheirBoxes) {
   PostMessageW(window_.main(), WM_COMMAND, 21801, 0);
   PostMessageW(window_.main(), WM_COMMAND, 20003, 0);
   EXPECT_TRUE(window_.WaitForTitle([&](const std::wstring& t) { return TitleZoomPercent(t) > before; }));
-  struct Count {
-    DWORD pid;
-    int boxes = 0;
-  } count{first_.pid()};
-  EnumWindows([](HWND w, LPARAM lp) -> BOOL {
-    auto* c = reinterpret_cast<Count*>(lp);
-    DWORD pid = 0;
-    wchar_t name[64] = {};
-    GetWindowThreadProcessId(w, &pid);
-    GetClassNameW(w, name, 64);
-    if (pid == c->pid && wcscmp(name, L"VistromaAboutBox") == 0) ++c->boxes;
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&count));
-  EXPECT_EQ(count.boxes, 1);
+  EXPECT_EQ(WindowsOf(first_.pid(), L"VistromaAboutBox").size(), 1u);
   EXPECT_TRUE(closes(about));
 }
 
@@ -715,17 +606,12 @@ TEST_F(ViewerTest, ConvertingAPngWritesTheJpegBesideIt) {
   HWND box = nullptr;
   ASSERT_TRUE(PumpUntil([&] { return (box = first_.FindWindowOf(L"VistromaConvertBox")) != nullptr; }, 10s));
   ASSERT_GT(WaitForPanel(box).width, 0);
-  const auto click = [](HWND w, POINT at) {
-    PostMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
-    PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-    PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-  };
-  click(box, {230, 119});  // the drop-down of targets
+  ClickAt(box, {230, 119});  // the drop-down of targets
   HWND list = nullptr;
   ASSERT_TRUE(PumpUntil([&] { return (list = first_.FindWindowOf(L"VistromaConvertList")) != nullptr; }, 10s));
-  click(list, {60, 17});  // its first row: JPEG, for a PNG
+  ClickAt(list, {60, 17});  // its first row: JPEG, for a PNG
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(list); }, 10s)) << "the list closes on the choice";
-  click(box, {280, 192});  // "开始转换"
+  ClickAt(box, {280, 192});  // "开始转换"
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 10s)) << "the box closes";
   ASSERT_TRUE(PumpUntil([&] { return GetFileAttributesW(jpeg.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10s));
   const std::vector<std::uint8_t> bytes = ReadBytes(jpeg);

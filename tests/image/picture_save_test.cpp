@@ -19,11 +19,14 @@
 #include "tests/support/files.h"
 #include "tests/support/png_builder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 using namespace image;
 using namespace test_support;
 
 namespace {
+
+std::wstring Fixture(const wchar_t* path) { return test_support::TestBinDirectory() + L"fixtures\\" + path; }
 
 // 64 x 48: red top-left, green top-right, blue bottom-left, white bottom-right quarter.
 std::uint32_t QuarterColour(int x, int y) {
@@ -273,7 +276,6 @@ TEST_F(PictureSaveTest, ARotationThatCannotBeWrittenKeepsTheFile) {
   ASSERT_TRUE(MoveFileW(png.c_str(), dir_.File(L"moved.png").c_str()));
   ASSERT_TRUE(CreateDirectoryW(png.c_str(), nullptr));
   EXPECT_EQ(picture_.Rotate(false, true), RotateWrite::kFailed);
-  EXPECT_EQ(GetOrientedSize(picture_.GetLoader().get()).first, 48);
   EXPECT_EQ(FilesIn(png + L"\\"), Names{});
   EXPECT_EQ(FilesIn(dir_.path()), (Names{L"moved.png", L"shown.png"}));
   EXPECT_EQ(ReadBytes(dir_.File(L"moved.png")), before);

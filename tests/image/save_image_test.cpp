@@ -31,12 +31,13 @@ using test_support::ReadBytes;
 using test_support::WriteBytes;
 using test_support::FileOrientation;
 using test_support::FilesIn;
-using test_support::Fixture;
 using test_support::Names;
 using test_support::ScanStart;
 using test_support::SrgbProfile;
 
 namespace {
+
+std::wstring Fixture(const wchar_t* path) { return test_support::TestBinDirectory() + L"fixtures\\" + path; }
 
 const std::vector<std::uint8_t> kOriginal = {'o', 'r', 'i', 'g', 'i', 'n', 'a', 'l', 0, 0xFF};
 const std::vector<std::uint8_t> kNew = {'n', 'e', 'w', ' ', 'b', 'y', 't', 'e', 's'};

@@ -12,7 +12,6 @@
 
 #include "image/exif_parser.h"
 #include "image/jpeg_markers.h"
-#include "tests/support/test_paths.h"
 
 namespace test_support {
 
@@ -40,8 +39,6 @@ inline std::vector<std::uint8_t> SrgbProfile() {
   cmsCloseProfile(p);
   return bytes;
 }
-
-inline std::wstring Fixture(const wchar_t* path) { return test_support::TestBinDirectory() + L"fixtures\\" + path; }
 
 // Where the first scan starts: everything from there on is entropy-coded picture data.
 inline size_t ScanStart(const std::vector<std::uint8_t>& jpeg) {

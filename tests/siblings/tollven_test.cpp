@@ -15,6 +15,9 @@
 #include "image/image_loader.h"
 #include "image/jpeg_markers.h"
 #include "image/wic_factory.h"
+#include "tests/image/saved_files.h"
+#include "tests/support/files.h"
+#include "tests/support/png_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
@@ -93,6 +96,18 @@ TEST_F(TollvenTest, JpegAtTheQualityAskedWithTheShootingInformationUpright) {
   ASSERT_TRUE(ReadBack(as_stored, w, h, corner));
   EXPECT_EQ(w, 48);
   EXPECT_EQ(h, 64);
+}
+
+TEST_F(TollvenTest, APngsProfileTravelsIntoTheJpeg) {
+  const std::vector<std::uint8_t> profile = test_support::SrgbProfile();
+  const std::wstring png = dir_.File(L"profiled.png");
+  ASSERT_TRUE(test_support::WriteBytes(
+      png, test_support::BuildPng(64, 48, [](int x, int) { return x < 32 ? 0xE02020u : 0x2020E0u; }, profile)));
+  const std::wstring target = dir_.File(L"profiled.jpg");
+  ASSERT_EQ(convert_(png.c_str(), target.c_str(), 80, -1), 1);
+  const std::vector<std::uint8_t> jpeg = test_support::ReadBytes(target);
+  EXPECT_EQ(test_support::FirstLuminanceStep(jpeg), 6) << "quality 80";
+  EXPECT_EQ(image::JpegIccProfile(jpeg), profile);
 }
 
 TEST_F(TollvenTest, NothingIsWrittenForWhatCannotBeConverted) {

@@ -67,7 +67,17 @@ ViewerProcess::~ViewerProcess() {
   CloseHandle(process_);
 }
 
+bool ViewerProcess::Kill() {
+  if (!process_) return false;
+  TerminateProcess(process_, 99);
+  return WaitForSingleObject(process_, 10000) == WAIT_OBJECT_0;
+}
+
 bool ViewerProcess::Start(const std::wstring& exe, const std::wstring& arguments) {
+  if (process_) {  // started again after an end
+    CloseHandle(process_);
+    process_ = nullptr;
+  }
   std::wstring line = L"\"" + exe + L"\"";
   if (!arguments.empty()) line += L" " + arguments;
   STARTUPINFOW si{};

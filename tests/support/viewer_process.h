@@ -44,6 +44,8 @@ class ViewerProcess {
   // The exit code, or nothing when it still runs after the timeout.
   std::optional<DWORD> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
   [[nodiscard]] bool Running() const;
+  // Ends the process at once, as a crash or a power cut would end it; true once it is gone.
+  bool Kill();
 
  private:
   HANDLE process_ = nullptr;
