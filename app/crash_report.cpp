@@ -8,6 +8,7 @@
 
 #include "app/app_paths.h"
 #include "basic_lib/scoped_handle.h"
+#include "basic_lib/win32_system.h"
 
 namespace app {
 namespace {
@@ -34,20 +35,6 @@ void CopyTruncated(wchar_t (&to)[260], const std::wstring& from) {
 
 }  // namespace
 
-std::wstring ModuleFileVersion(const std::wstring& module_path) {
-  DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeW(module_path.c_str(), &handle);
-  if (size == 0 || size > 16383) return {};
-  std::vector<BYTE> block(size);
-  if (!GetFileVersionInfoW(module_path.c_str(), 0, size, block.data())) return {};
-  VS_FIXEDFILEINFO* fixed = nullptr;
-  UINT length = 0;
-  if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed) return {};
-  wchar_t text[64];
-  swprintf(text, 64, L"%d.%d.%d.%d", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
-           HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
-  return text;
-}
 
 void SetCrashReportInfo(const std::wstring& source_tag, int report_flag, const std::wstring* version) {
   CopyTruncated(g_info.source, source_tag);
@@ -58,7 +45,7 @@ void SetCrashReportInfo(const std::wstring& source_tag, int report_flag, const s
   }
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
-  CopyTruncated(g_info.version, ModuleFileVersion(self));
+  CopyTruncated(g_info.version, basic_lib::GetFileVersionText(self));
 }
 
 HRESULT InstallCrashFilter() {

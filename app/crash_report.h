@@ -12,8 +12,6 @@ namespace app {
 
 // Stores what the filter reports; without a version, the running module's file version is read.
 void SetCrashReportInfo(const std::wstring& source_tag, int report_flag, const std::wstring* version = nullptr);
-// "major.minor.build.revision" of a module's fixed version block; empty without one (or one over 16383 bytes).
-[[nodiscard]] std::wstring ModuleFileVersion(const std::wstring& module_path);
 // S_OK, or E_FAIL when the guard against later filters could not be put in place (ours is installed anyway).
 HRESULT InstallCrashFilter();
 LONG WINAPI CrashFilter(EXCEPTION_POINTERS* pointers);

@@ -7,6 +7,7 @@
 
 #include "app/app_paths.h"
 #include "basic_lib/scoped_handle.h"
+#include "basic_lib/win32_system.h"
 
 namespace app {
 
@@ -19,7 +20,7 @@ void CreateDataFolders() {
 
 void CleanTempFiles() {
   const std::wstring print_copy = GetTempFolder() + L"tempprint.jpg";
-  if (PathFileExistsW(print_copy.c_str())) DeleteFileW(print_copy.c_str());
+  basic_lib::DeleteFileSilently(print_copy);
   PruneCrashDumps();
 }
 

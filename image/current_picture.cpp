@@ -132,6 +132,7 @@ void CCurrentPicture::ReleaseFile() {
   // lose its decoder under them. Those made later read the reopened loader.
   GetQueue().CancelAll();
   GetQueue().WaitRunning();
+  if (!loader_) return;
   loader_->decoder.Reset();
   loader_->source.Reset();
 }

@@ -63,7 +63,7 @@ std::span<const CTormaveDlg::Command> CTormaveDlg::CommandTable() {
       {ID_NEXT, &CTormaveDlg::CmdFolder},
       {ID_ROTATE_LEFT, &CTormaveDlg::CmdRotate},
       {ID_ROTATE_RIGHT, &CTormaveDlg::CmdRotate},
-      {ID_DELETE, nullptr},                      // the recycle bin
+      {ID_DELETE, &CTormaveDlg::CmdDelete},
       {ID_RESIZE, &CTormaveDlg::CmdResize},
       {ID_ENHANCE, nullptr},                     // the enhancement panel
       {ID_MAIN_MENU, nullptr},                   // the menu bar
@@ -72,10 +72,10 @@ std::span<const CTormaveDlg::Command> CTormaveDlg::CommandTable() {
       {ID_OPEN, &CTormaveDlg::CmdOpen},
       {ID_SAVE_AS, &CTormaveDlg::CmdSaveAs},
       {ID_COPY, nullptr},                        // the clipboard
-      {ID_SHOW_IN_FOLDER, nullptr},              // the shell's folder window
+      {ID_SHOW_IN_FOLDER, &CTormaveDlg::CmdShowInFolder},
       {ID_NO_ACTION, nullptr},
       {ID_PRINT, nullptr},                       // printing
-      {ID_WALLPAPER, nullptr},                   // the desktop
+      {ID_WALLPAPER, &CTormaveDlg::CmdWallpaper},
       {ID_TOPMOST, &CTormaveDlg::CmdTopmost},
       {ID_WHEEL_PAGES, &CTormaveDlg::CmdWheel},
       {ID_WHEEL_ZOOM, &CTormaveDlg::CmdWheel},
@@ -175,15 +175,6 @@ void CTormaveDlg::CmdConvert(WORD) {
 
 void CTormaveDlg::CmdAbout(WORD) {
   if (!popup_dialog::DlgAbout2::Current()) popup_dialog::DlgAbout2::Run(hwnd());
-}
-
-void CTormaveDlg::CmdOpenWith(WORD) {
-  const std::wstring& path = current_path();
-  if (path.empty() || !PathFileExistsW(path.c_str())) return;
-  OPENASINFO info{};
-  info.pcszFile = path.c_str();
-  info.oaifInFlags = OAIF_EXEC;
-  (void)SHOpenWithDialog(hwnd(), &info);
 }
 
 void CTormaveDlg::MoveInFolder(int offset) {

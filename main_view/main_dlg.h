@@ -94,7 +94,12 @@ class CTormaveDlg : public app::CModalDialog {
   void CmdWheel(WORD id);
   void CmdToolbarDock(WORD id);
   void CmdAbout(WORD id);
+  // The file and the desktop: the recycle bin, the shell's folder window and program chooser, the
+  // wallpaper.
+  void CmdDelete(WORD id);
+  void CmdShowInFolder(WORD id);
   void CmdOpenWith(WORD id);
+  void CmdWallpaper(WORD id);
   // Saving: save as, the rotation written back, the resized copy made on the job thread.
   void CmdSaveAs(WORD id);
   void CmdResize(WORD id);

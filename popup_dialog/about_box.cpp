@@ -3,7 +3,7 @@
 #include <shellapi.h>
 
 #include "app/app_paths.h"
-#include "app/crash_report.h"
+#include "basic_lib/win32_system.h"
 #include "popup_dialog/frameless.h"
 #include "ui_toolkit/dialog_runner.h"
 
@@ -44,7 +44,7 @@ void DlgAbout2::OpenInBrowser(HWND owner, const wchar_t* url) {
 void DlgAbout2::InitWindow() {
   MakeFrameless(*this, GetWindow(hwnd(), GW_OWNER));
   if (ui_toolkit::CControlUI* version = FindControl(L"version_desc"))
-    SetText(version, L"版本信息：" + app::ModuleFileVersion(executable_));
+    SetText(version, L"版本信息：" + basic_lib::GetFileVersionText(executable_));
   if (ui_toolkit::CControlUI* notice = FindControl(L"copyright_desc")) {
     SetText(notice, kNotice);
     SetVisible(notice, true);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/crash_report.h"
+#include "basic_lib/win32_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/viewer_process.h"
@@ -72,8 +73,8 @@ TEST(CrashReport, UploaderPlacesAndParameters) {
   CopyFileW((test_support::DistDirectory() + L"Kestrun.exe").c_str(), (bin + L"Kestrun.exe").c_str(), FALSE);
   EXPECT_EQ(app::ChooseUploader(places), bin + L"Kestrun.exe");
 
-  EXPECT_EQ(app::ModuleFileVersion(test_support::DistDirectory() + L"Vistroma.exe"), L"1.0.0.1");
-  EXPECT_EQ(app::ModuleFileVersion(test_support::DistDirectory() + L"resources\\res.zip"), L"");
+  EXPECT_EQ(basic_lib::GetFileVersionText(test_support::DistDirectory() + L"Vistroma.exe"), L"1.0.0.1");
+  EXPECT_EQ(basic_lib::GetFileVersionText(test_support::DistDirectory() + L"resources\\res.zip"), L"");
 }
 
 TEST(CrashReport, ACrashOnAWorkerLeavesADumpNamingThatThread) {

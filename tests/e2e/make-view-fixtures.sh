@@ -15,6 +15,8 @@ cd "$out"
 "$convert" -size 400x300 xc:'#c03030' pages/p1.png
 "$convert" -size 400x300 xc:'#30c030' pages/p2.png
 "$convert" -size 400x300 xc:'#3030c0' pages/p10.png
+# Green on the left, transparent on the right.
+"$convert" -size 400x300 xc:none -fill '#30c030' -draw 'rectangle 0,0 199,299' half_clear.png
 # A JPEG in name only.
 printf '\xff\xd8\xff\xe0 this is not a picture at all' > broken.jpg
 # A camera's portrait and landscape shots as stored: upright, the 300 x 200 picture is blue with a red
