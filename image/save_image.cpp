@@ -30,29 +30,19 @@ bool ReadWholeFile(const std::wstring& path, std::vector<std::uint8_t>& out) {
   return ReadFile(file.get(), out.data(), static_cast<DWORD>(out.size()), &read, nullptr) && read == out.size();
 }
 
-// JPEG keeps no transparency: what shows through is white, as on a page, not whatever colour the
-// transparent pixels happen to carry.
-bool OnWhite(const BgraBuffer& pixels, BgraBuffer& out) {
-  if (std::all_of(pixels.pixels.begin(), pixels.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; }))
-    return false;
-  out = pixels;
-  for (std::uint32_t& p : out.pixels) {
-    const std::uint32_t a = p >> 24;
-    std::uint32_t blended = 0xFF000000u;
-    for (int shift : {0, 8, 16}) {
-      const std::uint32_t c = (p >> shift) & 0xFF;
-      blended |= ((c * a + 255 * (255 - a) + 127) / 255) << shift;
-    }
-    p = blended;
-  }
-  return true;
-}
-
 bool EncodeJpegWithMetadata(const BgraBuffer& pixels, int quality, const SaveMetadata& metadata,
                             std::vector<std::uint8_t>& out) {
   std::vector<std::uint8_t> plain;
+  // JPEG keeps no transparency: what shows through is white, as on a page, not whatever colour the
+  // transparent pixels happen to carry.
+  const bool opaque =
+      std::all_of(pixels.pixels.begin(), pixels.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
   BgraBuffer flattened;
-  if (!EncodeJpeg(OnWhite(pixels, flattened) ? flattened : pixels, quality, plain)) return false;
+  if (!opaque) {
+    flattened = pixels;
+    FlattenOnWhite(flattened);
+  }
+  if (!EncodeJpeg(opaque ? pixels : flattened, quality, plain)) return false;
   // Without a block, upright needs none: a missing tag means upright.
   const bool orient = metadata.orientation > 1 || (metadata.orientation == 1 && !metadata.exif.empty());
   const std::vector<std::uint8_t> exif = orient ? ExifWithOrientation(metadata.exif, metadata.orientation)
@@ -65,6 +55,15 @@ bool EncodeJpegWithMetadata(const BgraBuffer& pixels, int quality, const SaveMet
 }
 
 }  // namespace
+
+void FlattenOnWhite(BgraBuffer& pixels) {
+  for (std::uint32_t& p : pixels.pixels) {
+    const std::uint32_t a = p >> 24;
+    std::uint32_t blended = 0xFF000000u;
+    for (int shift : {0, 8, 16}) blended |= ((((p >> shift) & 0xFF) * a + 255 * (255 - a) + 127) / 255) << shift;
+    p = blended;
+  }
+}
 
 bool EncodeImage(const BgraBuffer& pixels, ImageFileType type, int jpeg_quality, const SaveMetadata& metadata,
                  std::vector<std::uint8_t>& out) {

@@ -19,6 +19,9 @@ struct SaveMetadata {
   std::span<const std::uint8_t> icc_profile;  // the source's embedded colour profile
 };
 
+// Composes the pixels over white and makes them opaque: paper, and a JPEG, have no transparency.
+void FlattenOnWhite(BgraBuffer& pixels);
+
 // JPEG with libjpeg-turbo at jpeg_quality (EXIF and profile copied), PNG, BMP, GIF and TIFF through the
 // platform's encoders (PNG and TIFF carry the profile). False for any other type or any failure, with the
 // file at path untouched.

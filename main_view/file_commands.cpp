@@ -1,5 +1,5 @@
 // The main window's commands on the shown file and the desktop: delete to the recycle bin, show in the
-// shell's folder window, open with another program, make it the wallpaper.
+// shell's folder window, open with another program, make it the wallpaper, print it.
 #include <windows.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "image/current_picture.h"
 #include "image/save_image.h"
 #include "main_view/main_dlg.h"
+#include "main_view/print_picture.h"
 #include "main_view/view_services.h"
 #include "popup_dialog/delete_confirm.h"
 
@@ -76,5 +77,7 @@ void CTormaveDlg::CmdWallpaper(WORD) {
   basic_lib::SetDesktopWallpaper(wallpaper, basic_lib::WallpaperStyle::kFit,
                                  [](const std::wstring& line) { VLOG_INFO << line; });
 }
+
+void CTormaveDlg::CmdPrint(WORD) { PrintPicture(services_.picture(), app::GetTempFolder()); }
 
 }  // namespace main_view

@@ -74,7 +74,7 @@ std::span<const CTormaveDlg::Command> CTormaveDlg::CommandTable() {
       {ID_COPY, nullptr},                        // the clipboard
       {ID_SHOW_IN_FOLDER, &CTormaveDlg::CmdShowInFolder},
       {ID_NO_ACTION, nullptr},
-      {ID_PRINT, nullptr},                       // printing
+      {ID_PRINT, &CTormaveDlg::CmdPrint},
       {ID_WALLPAPER, &CTormaveDlg::CmdWallpaper},
       {ID_TOPMOST, &CTormaveDlg::CmdTopmost},
       {ID_WHEEL_PAGES, &CTormaveDlg::CmdWheel},

@@ -100,6 +100,7 @@ class CTormaveDlg : public app::CModalDialog {
   void CmdShowInFolder(WORD id);
   void CmdOpenWith(WORD id);
   void CmdWallpaper(WORD id);
+  void CmdPrint(WORD id);
   // Saving: save as, the rotation written back, the resized copy made on the job thread.
   void CmdSaveAs(WORD id);
   void CmdResize(WORD id);
