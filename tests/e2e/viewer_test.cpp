@@ -993,9 +993,20 @@ TEST_F(ViewerControlsTest, TheMenuButtonOpensTheMainMenuUnderItAndAlwaysOnTopIsC
   EXPECT_TRUE(Closes(menu)) << "the choice closes the menu";
   EXPECT_TRUE(PumpUntil([&] { return MenuButtonCell() != 2; }, 10s)) << "and the button is no longer checked";
 
-  // Esc closes it without a command: the window stays on top, as nothing toggled it.
+  // Opened again it shows always on top checked, and nothing else (the wheel's use not chosen yet).
   menu = open();
   ASSERT_NE(menu, nullptr);
+  GetWindowRect(menu, &placed);
+  const auto check_mark = [&](const Pixels& p, const ui_toolkit::Rect& item) {
+    return CountNear(p, RECT{item.left + 12, item.top + 8, item.left + 32, item.top + 28}, 0xFB7414, 40) > 10;
+  };
+  EXPECT_TRUE(PumpUntil([&] {
+    const Pixels p = CaptureScreen(placed);
+    return p.width > 0 && IsNear(p.at(list->rect.right - 6, list->rect.top + 6), 0xFFFFFF, 12) &&
+           check_mark(p, list->children()[2]->rect) && !check_mark(p, list->children()[1]->rect);
+  }, 10s)) << "the check mark by always on top";
+
+  // Esc closes it without a command: the window stays on top, as nothing toggled it.
   PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(Closes(menu));
   ASSERT_TRUE(window_.Flush());

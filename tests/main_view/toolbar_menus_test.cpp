@@ -21,6 +21,7 @@
 #include "main_view/main_layout.h"
 #include "main_view/main_menu.h"
 #include "main_view/main_messages.h"
+#include "main_view/menu_placement.h"
 #include "main_view/menubar.h"
 #include "main_view/toolbar.h"
 #include "main_view/toolbar_buttons.h"
@@ -319,5 +320,35 @@ TEST_F(ToolbarMenusTest, TheContextMenuEnablesItsItemsByPictureAndFileAndNamesTh
     EXPECT_EQ(view_.context_menu(), nullptr);
     SendMessageW(view_.hwnd(), WM_MENU_RESULT, ID_COPY, 0);
     EXPECT_TRUE(Commands().empty()) << c.what;
+  }
+}
+
+TEST_F(ToolbarMenusTest, TheWheelSubmenuOpensOnTheSideThatStaysOnTheScreenAndClosesWhenThePointerLeaves) {
+  struct Case {
+    const char* what;
+    int parent_left;  // the menu button is 880 pixels right of it
+    bool left_of_list;
+  };
+  const Case cases[] = {{"room on the left", 40, true}, {"the button near the screen's left edge", -830, false}};
+  for (const Case& c : cases) {
+    SetWindowPos(parent_, nullptr, c.parent_left, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    menubar_.OpenMenu({});
+    CMainMenu* menu = menubar_.menu();
+    ASSERT_NE(menu, nullptr);
+    const ui_toolkit::CControlUI* list = menu->FindControl(L"list_menu");
+    const ui_toolkit::CControlUI* wheel = menu->FindControl(L"list_menu2");
+    const ui_toolkit::Rect& item = list->children()[3]->rect;
+    SendMessageW(menu->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2));
+    ASSERT_TRUE(wheel->visible) << c.what;
+    EXPECT_EQ(wheel->rect.top, kSubmenuTop);
+    EXPECT_EQ(wheel->rect.bottom, kSubmenuBottom);
+    EXPECT_EQ(c.left_of_list ? wheel->rect.right : wheel->rect.left,
+              c.left_of_list ? list->rect.left : list->rect.right) << c.what;
+    // The pointer moves on to another item, and the real one is elsewhere: the submenu closes.
+    SetCursorPos(0, 799);
+    const ui_toolkit::Rect& other = list->children()[5]->rect;
+    SendMessageW(menu->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM((other.left + other.right) / 2, (other.top + other.bottom) / 2));
+    EXPECT_TRUE(PumpUntil([&] { return !wheel->visible; }, 5s)) << c.what;
+    EXPECT_NE(menubar_.menu(), nullptr) << "the menu stays";
   }
 }
