@@ -199,10 +199,11 @@ bool CWindowUI::IsInteractive(const CControlUI* c) {
 
 CControlUI* CWindowUI::InteractiveAt(POINT pt) const {
   CControlUI* hit = layout_.root->HitTest(pt.x, pt.y);
+  if (IsInteractive(hit)) return hit;
   // A label or picture inside a list element is part of the element: the element takes the mouse.
   for (CControlUI* c = hit; c; c = c->parent())
     if (c->kind() == ControlKind::kListElement) return c;
-  return IsInteractive(hit) ? hit : nullptr;
+  return nullptr;
 }
 
 void CWindowUI::OnMouseMove(POINT pt) {
