@@ -10,6 +10,7 @@
 #include "image/current_picture.h"
 #include "main_view/main_layout.h"
 #include "main_view/main_messages.h"
+#include "main_view/menu_placement.h"
 #include "main_view/view_items.h"
 #include "main_view/view_layout.h"
 #include "main_view/view_services.h"
@@ -228,6 +229,28 @@ void WndMainImageView::OnMouseWheel(WPARAM wp, LPARAM lp) {
   PostMessageW(MainWindow(), WM_COMMAND, command, 0);
 }
 
+void WndMainImageView::OpenContextMenu(LPARAM screen_point) {
+  context_menu_.reset();
+  POINT at{GET_X_LPARAM(screen_point), GET_Y_LPARAM(screen_point)};
+  if (at.x == -1 && at.y == -1) GetCursorPos(&at);  // from the keyboard: where the pointer is
+  RECT view{};
+  GetWindowRect(hwnd(), &view);
+  const RECT work = WorkAreaOf(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST));
+  image::CCurrentPicture& picture = services_.picture();
+  ContextMenuState state;
+  state.loaded = picture.GetLoader() != nullptr;
+  state.exists = !picture.GetPath().empty() && PathFileExistsW(picture.GetPath().c_str());
+  state.at_fit = services_.config().fit_state != 0;
+  context_menu_ = std::make_unique<CContextMenu>(hwnd(), state);
+  if (!context_menu_->Open(MainWindow(), PlaceContextMenu(at, view, work))) context_menu_.reset();
+}
+
+void WndMainImageView::OnMenuResult(int command) {
+  if (!context_menu_) return;  // a result from a menu already gone
+  if (command != -1) PostMessageW(MainWindow(), WM_COMMAND, LOWORD(command), 0);
+  context_menu_.reset();
+}
+
 bool WndMainImageView::ClickItem(widget_window::CWidgetItem* item) {
   if (!item) return false;
   switch (item->id) {
@@ -295,7 +318,8 @@ LRESULT WndMainImageView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       OnMouseWheel(wp, lp);
       return 0;
     case WM_CONTEXTMENU:
-      return 0;  // the context menu comes with the menus
+      OpenContextMenu(lp);
+      return 0;
     case WM_LBUTTONUP:
       if (auto* open = FindItem(kItemOpenButton); open && open->Is(widget_window::kItemPressed)) {
         open->state &= ~widget_window::kItemPressed;
@@ -306,6 +330,7 @@ LRESULT WndMainImageView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       OnViewSize();
       break;
     case WM_DESTROY:
+      context_menu_.reset();
       renderer_.reset();
       break;
     case view_render::WM_APP_FIRST_FRAME_READY:
@@ -322,7 +347,7 @@ LRESULT WndMainImageView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       OnFolderListChanged();
       return 0;
     case WM_MENU_RESULT:
-      if (static_cast<int>(wp) != -1) PostMessageW(MainWindow(), WM_COMMAND, LOWORD(wp), 0);
+      OnMenuResult(static_cast<int>(wp));
       return 0;
   }
   return CWidgetWindow::WindowProc(msg, wp, lp);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "main_view/context_menu.h"
 #include "main_view/view_services.h"
 #include "view_render/view_renderer.h"
 #include "widget_window/widget_window.h"
@@ -44,6 +45,7 @@ class WndMainImageView : public widget_window::CWidgetWindow {
   void CloseWheelPrompt();
 
   [[nodiscard]] view_render::CViewRenderer* renderer() const { return renderer_.get(); }
+  [[nodiscard]] CContextMenu* context_menu() const { return context_menu_.get(); }
   [[nodiscard]] bool sizing() const { return sizing_; }
   // The client rectangle less the view margin on the left, right and bottom, unless the toolbar is docked.
   [[nodiscard]] RECT ViewArea() const;
@@ -56,6 +58,8 @@ class WndMainImageView : public widget_window::CWidgetWindow {
 
  private:
   void OnMouseWheel(WPARAM wp, LPARAM lp);
+  void OpenContextMenu(LPARAM screen_point);
+  void OnMenuResult(int command);
   void OnFolderListChanged();
   void OnFrameFailed(unsigned generation);
   void ShowLoadError();
@@ -70,6 +74,7 @@ class WndMainImageView : public widget_window::CWidgetWindow {
   std::unique_ptr<view_render::CViewRenderer> renderer_;
   bool sizing_ = false;
   std::function<void(RotateDirection)> rotator_;
+  std::unique_ptr<CContextMenu> context_menu_;
 };
 
 }  // namespace main_view

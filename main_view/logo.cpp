@@ -12,17 +12,24 @@ std::unique_ptr<widget_window::CWidgetItemImage> LogoItem(int id, const wchar_t*
   auto item = std::make_unique<widget_window::CWidgetItemImage>();
   item->id = id;
   LoadSkinPicture(file, true, item->picture);
-  item->rect = {0, 0, item->picture.Width(), item->picture.Height()};
   return item;
 }
 
 }  // namespace
+
+void CSwitchLayout::Layout(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
+  RECT client{};
+  GetClientRect(window, &client);
+  for (const auto& item : items)
+    if (item->Is(widget_window::kItemVisible)) item->rect = client;
+}
 
 HWND WndMainLogo::Create(HWND parent, const RECT& rect, UINT id) {
   HWND hwnd = CWidgetWindow::Create(parent, rect, id, 0x52010000);
   if (!hwnd) return nullptr;
   AddItem(LogoItem(0, L"logo-main.png"));
   AddItem(LogoItem(1, L"logo-mini.png"));
+  SetLayout(std::make_unique<CSwitchLayout>());
   Switch(true);
   return hwnd;
 }
@@ -34,7 +41,7 @@ void WndMainLogo::Switch(bool large) {
   const RECT& place = large ? kLargeLogoRect : kSmallLogoRect;
   SetWindowPos(hwnd(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  InvalidateRect(hwnd(), nullptr, FALSE);
+  RecalcLayout();  // the size may be the same while the form changed; this repaints too
 }
 
 void WndMainLogo::DrawBackground(HDC dc, const RECT& area) {

@@ -5,6 +5,12 @@
 
 namespace main_view {
 
+// Gives every visible item the whole client rectangle: one form shows at a time.
+class CSwitchLayout : public widget_window::CWidgetLayout {
+ public:
+  void Layout(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) override;
+};
+
 class WndMainLogo : public widget_window::CWidgetWindow {
  public:
   HWND Create(HWND parent, const RECT& rect, UINT id);

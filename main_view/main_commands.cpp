@@ -66,7 +66,7 @@ std::span<const CTormaveDlg::Command> CTormaveDlg::CommandTable() {
       {ID_DELETE, &CTormaveDlg::CmdDelete},
       {ID_RESIZE, &CTormaveDlg::CmdResize},
       {ID_ENHANCE, nullptr},                     // the enhancement panel
-      {ID_MAIN_MENU, nullptr},                   // the menu bar
+      {ID_MAIN_MENU, &CTormaveDlg::CmdMainMenu},
       {ID_FULL_SCREEN, &CTormaveDlg::CmdFullScreen},
       {ID_CONVERT, &CTormaveDlg::CmdConvert},
       {ID_OPEN, &CTormaveDlg::CmdOpen},
@@ -131,6 +131,15 @@ void CTormaveDlg::CmdRotate(WORD id) {
 void CTormaveDlg::CmdFullScreen(WORD) { ToggleFullScreen(); }
 
 void CTormaveDlg::CmdOpen(WORD) { OpenWithDialog(); }
+
+void CTormaveDlg::CmdMainMenu(WORD) {
+  const app::CAppConfig& config = services_.config();
+  MainMenuState state;
+  state.default_viewer = config.set_default_viewer != 0;
+  state.topmost = (GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  state.wheel = config.mouse_wheel_action;
+  menubar_.OpenMenu(state);
+}
 
 void CTormaveDlg::CmdTopmost(WORD) {
   HWND self = hwnd();
@@ -197,6 +206,7 @@ void CTormaveDlg::ToggleFullScreen() {
     full_screen_ = true;
     ShowWindow(maximise_button_.hwnd(), SW_HIDE);
     ShowWindow(minimise_button_.hwnd(), SW_HIDE);
+    ShowWindow(menubar_.hwnd(), SW_HIDE);
     RECT r{};
     GetWindowRect(self, &r);
     saved_rect_ = r;
@@ -213,8 +223,10 @@ void CTormaveDlg::ToggleFullScreen() {
     saved_rect_.reset();
     ShowWindow(maximise_button_.hwnd(), SW_SHOW);
     ShowWindow(minimise_button_.hwnd(), SW_SHOW);
+    ShowWindow(menubar_.hwnd(), SW_SHOW);
   }
   Relayout(CurrentLayout());
+  toolbar_.OnFullScreenChanged(full_screen_);
   UpdateWindow(self);
 }
 

@@ -104,8 +104,11 @@ bool CTormaveDlg::OnInitDialog() {
   SendMessageW(self, WM_SETICON, ICON_SMALL, icon(GetSystemMetrics(SM_CXSMICON)));
 
   services_.SetMainWindow([self] { return IsWindow(self) ? self : nullptr; });
-  view_.Create(self, CurrentLayout().view);
+  const MainLayout layout = CurrentLayout();
+  view_.Create(self, layout.view);
   view_.SetRotator([this](RotateDirection direction) { RotateCurrent(direction); });
+  toolbar_.Create(self, layout.toolbar);
+  menubar_.Create(self, layout.menubar);
   logo_.Create(self, kLargeLogoRect, kLogoId);
 
   app::CStatSender::Get().Send(L"main", L"open");
@@ -150,7 +153,10 @@ bool CTormaveDlg::OnInitDialog() {
 }
 
 bool CTormaveDlg::PreTranslateMessage(MSG& msg) {
-  if (accelerators_ && TranslateAcceleratorW(hwnd(), accelerators_, &msg)) return true;
+  // Keys typed into a pop-up of the window's own (an open menu) are the pop-up's, not commands.
+  const bool own_key = msg.hwnd == hwnd() || IsChild(hwnd(), msg.hwnd);
+  const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+  if ((own_key || !key) && accelerators_ && TranslateAcceleratorW(hwnd(), accelerators_, &msg)) return true;
   if (msg.message == WM_CHAR) return true;
   if (msg.message == WM_MOUSEWHEEL && view_.hwnd() && msg.hwnd != view_.hwnd() &&
       (msg.hwnd == hwnd() || GetParent(msg.hwnd) == hwnd())) {
@@ -164,6 +170,8 @@ bool CTormaveDlg::PreTranslateMessage(MSG& msg) {
     return true;
   }
   view_.PreTranslateMessage(msg);
+  toolbar_.PreTranslateMessage(msg);
+  menubar_.PreTranslateMessage(msg);
   return CModalDialog::PreTranslateMessage(msg);
 }
 
@@ -448,7 +456,11 @@ MainLayout CTormaveDlg::CurrentLayout() const {
   return ComputeMainLayout(client.right, client.bottom, services_.config().toolbar_dock != 0);
 }
 
-void CTormaveDlg::Relayout(const MainLayout& layout) { Place(view_.hwnd(), layout.view); }
+void CTormaveDlg::Relayout(const MainLayout& layout) {
+  Place(view_.hwnd(), layout.view);
+  Place(toolbar_.hwnd(), layout.toolbar);
+  Place(menubar_.hwnd(), layout.menubar);
+}
 
 void CTormaveDlg::OnSize() {
   // A plain rectangle from one pixel left of the client area to two beyond it: the frame is cut off.

@@ -1,7 +1,8 @@
 #pragma once
 // CTormaveDlg: the process's one main window, a borderless dialog (template 102, class
 // "VistromaMainFrameClass-b1f78b3cc4bd764c") run modally as the program's main loop. It draws the dark
-// canvas and the caption strip with its title and buttons, hosts the image view and the logo, turns keys
+// canvas and the caption strip with its title and buttons, hosts the image view, the toolbar, the menu
+// bar and the logo, turns keys
 // (accelerator table 128), clicks and private messages into commands, answers hand-offs from later
 // launches, and takes the close path: closing flag, the quit message, a forced exit one second later.
 // UI thread only.
@@ -20,7 +21,9 @@
 #include "main_view/image_view.h"
 #include "main_view/logo.h"
 #include "main_view/main_layout.h"
+#include "main_view/menubar.h"
 #include "main_view/serial_job_thread.h"
+#include "main_view/toolbar.h"
 #include "main_view/view_services.h"
 #include "popup_dialog/png_button.h"
 
@@ -46,6 +49,9 @@ class CTormaveDlg : public app::CModalDialog {
   [[nodiscard]] UINT quit_message() const { return quit_message_; }
   [[nodiscard]] WndMainImageView& view() { return view_; }
   [[nodiscard]] WndMainLogo& logo() { return logo_; }
+  // The toolbar, for instance to disable its window while a long job runs.
+  [[nodiscard]] WndMainToolbar& toolbar() { return toolbar_; }
+  [[nodiscard]] WndMainMenubar& menubar() { return menubar_; }
 
   // Opens a path on the current picture and shows it.
   void OpenPath(const std::wstring& path);
@@ -88,6 +94,7 @@ class CTormaveDlg : public app::CModalDialog {
   void CmdFolder(WORD id);
   void CmdRotate(WORD id);
   void CmdFullScreen(WORD id);
+  void CmdMainMenu(WORD id);
   void CmdConvert(WORD id);
   void CmdOpen(WORD id);
   void CmdTopmost(WORD id);
@@ -113,6 +120,8 @@ class CTormaveDlg : public app::CModalDialog {
 
   ViewServices& services_;
   WndMainImageView view_;
+  WndMainToolbar toolbar_{services_};
+  WndMainMenubar menubar_;
   WndMainLogo logo_;
   std::vector<std::wstring> pending_opens_;  // hand-offs waiting for the one being opened
   bool opening_from_instance_ = false;

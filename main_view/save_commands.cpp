@@ -65,6 +65,9 @@ void CTormaveDlg::CmdResize(WORD) {
   if (popup_dialog::DlgResizeImage2::Run(hwnd(), width, height, picture.GetPath(), choice) != popup_dialog::kResizeOk)
     return;
   view_.ShowSavingTip();
+  // No command of the toolbar while the copy is made: the next picture, a delete or another save would
+  // act on a file the job may still be reading or writing.
+  if (toolbar_.hwnd()) EnableWindow(toolbar_.hwnd(), FALSE);
   // The job reads the loader alongside the picture's own workers, never while one of them runs a step
   // that started before the job.
   picture.GetQueue().WaitRunning();
@@ -84,6 +87,7 @@ void CTormaveDlg::CmdResize(WORD) {
 }
 
 void CTormaveDlg::OnSaveDone(bool saved, bool replaced_shown) {
+  if (toolbar_.hwnd()) EnableWindow(toolbar_.hwnd(), TRUE);
   if (!saved) ShowSaveError();
   if (replaced_shown && !current_path().empty()) {
     const std::wstring shown = current_path();  // a copy: opening replaces the picture's own

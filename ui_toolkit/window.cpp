@@ -197,13 +197,22 @@ bool CWindowUI::IsInteractive(const CControlUI* c) {
   }
 }
 
+CControlUI* CWindowUI::InteractiveAt(POINT pt) const {
+  CControlUI* hit = layout_.root->HitTest(pt.x, pt.y);
+  if (IsInteractive(hit)) return hit;
+  // A label or picture inside a list element is part of the element: the element takes the mouse.
+  for (CControlUI* c = hit; c; c = c->parent())
+    if (c->kind() == ControlKind::kListElement) return c;
+  return nullptr;
+}
+
 void CWindowUI::OnMouseMove(POINT pt) {
   if (!tracking_leave_) {
     TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, hwnd_, 0};
     tracking_leave_ = TrackMouseEvent(&tme) != FALSE;
   }
-  CControlUI* hit = layout_.root->HitTest(pt.x, pt.y);
-  if (!IsInteractive(hit) || !hit->IsEnabledInTree()) hit = nullptr;
+  CControlUI* hit = InteractiveAt(pt);
+  if (hit && !hit->IsEnabledInTree()) hit = nullptr;
   if (pushed_) {
     // While pressed only the pressed control can be hot, and only while the pointer is over it.
     const bool over = hit == pushed_;
@@ -238,8 +247,8 @@ void CWindowUI::OnMouseLeave() {
 }
 
 void CWindowUI::OnButtonDown(POINT pt) {
-  CControlUI* hit = layout_.root->HitTest(pt.x, pt.y);
-  if (!IsInteractive(hit) || !hit->IsEnabledInTree() || hit->kind() == ControlKind::kEdit) return;
+  CControlUI* hit = InteractiveAt(pt);
+  if (!hit || !hit->IsEnabledInTree() || hit->kind() == ControlKind::kEdit) return;
   pushed_ = hit;
   pushed_->runtime_state |= kStatePushed | kStateHot;
   Invalidate(pushed_);

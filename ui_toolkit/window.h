@@ -75,6 +75,8 @@ class CWindowUI {
   static LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   [[nodiscard]] bool RegisterClassOnce() const;
   void Paint(HDC target, const RECT& clip);
+  // The control that takes the mouse at a point: an interactive one, or the list element around it.
+  [[nodiscard]] CControlUI* InteractiveAt(POINT pt) const;
   void OnMouseMove(POINT pt);
   void OnMouseLeave();
   void OnButtonDown(POINT pt);

@@ -161,8 +161,11 @@ void CWidgetWindow::UpdateHover(int x, int y) {
 }
 
 void CWidgetWindow::CreateToolTip() {
+  // Without an owner (it is topmost when shown anyway): the main window's z-order changes carry its owned
+  // pop-ups along, and Wine puts a window asked to be topmost behind its owned hidden tooltips, which are
+  // not, so it loses the topmost state.
   tooltip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (tooltip_) SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
 }
 

@@ -213,8 +213,9 @@ TEST_F(ViewerTest, TheResizeDialogWritesTheCopyAtTheSizeTyped) {
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 10s));
   ASSERT_TRUE(PumpUntil([&] { return StoredSize(ReadBytes(copy)) == std::pair{2000, 1500}; }, 30s));
   EXPECT_TRUE(DecodesWhole(ReadBytes(copy)));
-  // The shown picture is still the original, and the window takes input again.
+  // The shown picture is still the original, and the window and its toolbar take input again.
   EXPECT_TRUE(IsWindowEnabled(window_.main()));
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(window_.toolbar()) != FALSE; }, 10s));
   window_.Key('1');
   EXPECT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return TitleZoomPercent(t) == 100; }));
   EXPECT_TRUE(Contains(window_.Title(), L"大.jpg ( 4000x3000"));

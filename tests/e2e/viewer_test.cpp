@@ -1,6 +1,7 @@
 // The real viewer on the display, started and driven from outside as a user would drive it: what its
 // title says, what its view shows (captured from the screen), how keys, clicks, drags and the wheel move
-// through pictures, and what it writes when it closes. Screenshots of the main states go to the build tree.
+// through pictures, what its toolbar and menus offer, and what it writes when it closes. Screenshots of the
+// main states go to the build tree.
 #include <windows.h>
 #include <objbase.h>
 
@@ -14,8 +15,11 @@
 #include <vector>
 
 #include "main_view/main_messages.h"
+#include "main_view/menu_placement.h"
+#include "main_view/toolbar_layout.h"
 #include "tests/e2e/viewer_fixture.h"
 #include "tests/e2e/viewer_window.h"
+#include "ui_toolkit/toolkit.h"
 #include "tests/support/files.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/temp_dir.h"
@@ -620,4 +624,368 @@ TEST_F(ViewerTest, ConvertingAPngWritesTheJpegBesideIt) {
   EXPECT_EQ(bytes[1], 0xD8) << "a JPEG";
   EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
   EXPECT_EQ(bytes[bytes.size() - 1], 0xD9) << "whole";
+}
+
+namespace {
+
+// A cell of a sprite sheet: which face and which state a button shows.
+struct Cell {
+  int column = -1, row = -1;
+};
+
+// The cell of the sheet (cut in cells of the button's size) that, drawn over the canvas, matches what
+// the display shows in the button's rectangle of a capture; none when no cell comes close.
+Cell ShownCell(const Pixels& shot, const RECT& button, const Pixels& sheet) {
+  const int w = button.right - button.left, h = button.bottom - button.top;
+  if (w <= 0 || h <= 0 || sheet.width < w || button.left < 0 || button.top < 0 || button.right > shot.width ||
+      button.bottom > shot.height)
+    return {};
+  Cell best;
+  long long best_difference = -1;
+  for (int row = 0; row < sheet.height / h; ++row)
+    for (int column = 0; column < sheet.width / w; ++column) {
+      long long difference = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const std::uint32_t s = sheet.at(column * w + x, row * h + y), d = shot.at(button.left + x, button.top + y);
+          const int alpha = static_cast<int>(s >> 24);
+          for (int shift : {0, 8, 16}) {
+            const int over = static_cast<int>((s >> shift) & 0xFF) + (255 - alpha) * static_cast<int>((kCanvas >> shift) & 0xFF) / 255;
+            difference += std::abs(over - static_cast<int>((d >> shift) & 0xFF));
+          }
+        }
+      if (best_difference < 0 || difference < best_difference) best_difference = difference, best = {column, row};
+    }
+  // Close: on average within a few levels per channel (blending rounds differently from this sum).
+  return best_difference <= static_cast<long long>(w) * h * 3 * 4 ? best : Cell{};
+}
+
+constexpr int kNormal = 0, kDisabled = 2;
+
+}  // namespace
+
+// Drives the toolbar, the menu button and the menus of the viewer under test; positions come from the
+// toolbar's layout rules and from the menus' layouts, read from the installed package.
+class ViewerControlsTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    toolbar_sheet_ = LoadPicture(install_.folder() + L"resources\\toolbar.png");
+    menu_sheet_ = LoadPicture(install_.folder() + L"resources\\wnd_menu.png");
+    ASSERT_GT(toolbar_sheet_.width, 0);
+    ASSERT_GT(menu_sheet_.width, 0);
+    ASSERT_TRUE(ui_toolkit::CToolkit::Get().Initialise(GetModuleHandleW(nullptr), install_.folder() + L"resources",
+                                                       L"res.zip"));
+  }
+  void TearDown() override {
+    ui_toolkit::CToolkit::Get().Shutdown();
+    ViewerTest::TearDown();
+  }
+  [[nodiscard]] RECT ButtonRect(WORD command) const {
+    RECT client{};
+    GetClientRect(window_.toolbar(), &client);
+    return main_view::ToolbarButtonRect(client.right, command);
+  }
+  [[nodiscard]] Cell ToolbarCell(const Pixels& shot, WORD command) const {
+    return ShownCell(shot, ButtonRect(command), toolbar_sheet_);
+  }
+  // True once every button shows the row the test wants for it.
+  bool WaitForToolbar(const std::function<bool(WORD command, const Cell& cell)>& wanted) {
+    return PumpUntil([&] {
+      const Pixels shot = ViewerWindow::CaptureOf(window_.toolbar());
+      for (const main_view::ToolbarButtonSpec& b : main_view::kToolbarButtons)
+        if (!wanted(b.command, ToolbarCell(shot, b.command))) return false;
+      return true;
+    }, 10s);
+  }
+  bool WaitForButton(WORD command, int column, std::initializer_list<int> rows) {
+    return PumpUntil([&] {
+      const Cell cell = ToolbarCell(ViewerWindow::CaptureOf(window_.toolbar()), command);
+      return cell.column == column && std::find(rows.begin(), rows.end(), cell.row) != rows.end();
+    }, 10s);
+  }
+  void ClickButton(WORD command) {
+    const RECT r = ButtonRect(command);
+    ViewerWindow::ClickIn(window_.toolbar(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+  // The menu button's cell: 0 normal, 1 hover, 2 pressed or checked.
+  [[nodiscard]] int MenuButtonCell() const {
+    return ShownCell(ViewerWindow::CaptureOf(window_.menubar()), RECT{0, 0, 30, 30}, menu_sheet_).column;
+  }
+  HWND WaitForMenu(const wchar_t* window_class) {
+    HWND menu = nullptr;
+    PumpUntil([&] { return (menu = first_.FindWindowOf(window_class)) != nullptr; }, 10s);
+    return menu;
+  }
+  // A menu layout laid out at its window's size: the items' rectangles in the menu's client area.
+  std::unique_ptr<ui_toolkit::LayoutDocument> MenuLayout(const wchar_t* file) {
+    auto doc = std::make_unique<ui_toolkit::LayoutDocument>();
+    if (!ui_toolkit::CToolkit::Get().LoadLayout(file, ui_toolkit::PackageSource::kResourcePackage, *doc)) return nullptr;
+    ui_toolkit::ArrangeLayout(*doc->root, doc->window.size.cx, doc->window.size.cy);
+    return doc;
+  }
+  static POINT Centre(const ui_toolkit::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+  static RECT WorkArea(HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcWork;
+  }
+  bool Closes(HWND menu) { return PumpUntil([&] { return !IsWindow(menu); }, 10s); }
+  // True once the menu, captured into shot, shows each item's icon dark (enabled) or light (disabled) as
+  // wanted, in order.
+  bool WaitForItems(HWND menu, const ui_toolkit::LayoutDocument& layout, const std::vector<bool>& enabled,
+                    Pixels& shot) {
+    const ui_toolkit::CControlUI* list = layout.root->Find(L"list_menu");
+    RECT r{};
+    GetWindowRect(menu, &r);
+    return list && PumpUntil([&] {
+      shot = CaptureScreen(r);
+      if (shot.width != layout.window.size.cx || shot.height != layout.window.size.cy) return false;
+      for (size_t i = 0; i < enabled.size() && i < list->children().size(); ++i) {
+        const ui_toolkit::Rect& item = list->children()[i]->rect;
+        if (!IsNear(shot.at(item.right - 6, item.top + 4), 0xFFFFFF, 12)) return false;  // the menu's white
+        int darkest = 255;  // the brightest channel of the darkest pixel
+        for (int y = item.top + 8; y < item.top + 30; ++y)
+          for (int x = item.left + 12; x < item.left + 32; ++x) {
+            const std::uint32_t px = shot.at(x, y);
+            darkest = std::min<int>(darkest, std::max({px & 0xFF, (px >> 8) & 0xFF, (px >> 16) & 0xFF}));
+          }
+        if ((darkest < 0x80) != enabled[i]) return false;
+      }
+      return true;
+    }, 10s);
+  }
+
+  Pixels toolbar_sheet_, menu_sheet_;
+};
+
+TEST_F(ViewerControlsTest, TheToolbarsNextButtonTurnsThePageAndTheEndsOfTheFolderDisableTheirButtons) {
+  for (const wchar_t* name : {L"p1.png", L"p2.png", L"p10.png"}) Place(std::wstring(L"pages\\") + name, name);
+  Start(Quoted(pictures_.File(L"p1.png")));
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"p1.png") && Contains(t, L"1/3"); }));
+  // The first picture, the folder known: no wrap-around, so previous is off; everything else is on
+  // except the location, which this picture has none of.
+  EXPECT_TRUE(WaitForToolbar([](WORD command, const Cell& cell) {
+    const bool off = command == main_view::ID_PREVIOUS || command == main_view::ID_LOCATION;
+    return cell.row == (off ? kDisabled : kNormal);
+  })) << "first picture";
+  Screenshot(L"toolbar_bottom.png", CaptureScreen([&] {
+    RECT r{};
+    GetClientRect(window_.main(), &r);
+    MapWindowPoints(window_.main(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }()));
+
+  ClickButton(main_view::ID_NEXT);
+  EXPECT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"p2.png") && Contains(t, L"2/3"); }));
+  EXPECT_TRUE(WaitForButton(main_view::ID_PREVIOUS, 3, {0, 1})) << "previous on again";
+  ClickButton(main_view::ID_NEXT);
+  EXPECT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"p10.png") && Contains(t, L"3/3"); }));
+  EXPECT_TRUE(WaitForButton(main_view::ID_NEXT, 4, {kDisabled})) << "the last picture";
+  ClickButton(main_view::ID_PREVIOUS);
+  EXPECT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"p2.png") && Contains(t, L"2/3"); }));
+}
+
+TEST_F(ViewerControlsTest, WithoutAPictureEveryButtonIsOffAndTheToolbarDocksOnTopOrAtTheBottom) {
+  Start(L"");
+  EXPECT_TRUE(WaitForToolbar([](WORD, const Cell& cell) { return cell.row == kDisabled; }));
+  const auto toolbar_top = [&] {
+    RECT toolbar{}, client{};
+    GetWindowRect(window_.toolbar(), &toolbar);
+    GetClientRect(window_.main(), &client);
+    MapWindowPoints(window_.main(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    return std::pair<int, int>{toolbar.top - client.top, client.bottom - toolbar.bottom};
+  };
+  EXPECT_EQ(toolbar_top().second, 2) << "docked at the bottom, two pixels above the edge";
+  PostMessageW(window_.main(), WM_COMMAND, main_view::ID_TOOLBAR_TOP, 0);
+  EXPECT_TRUE(PumpUntil([&] { return toolbar_top().first == 33; }, 10s)) << "under the caption strip";
+  EXPECT_TRUE(WaitForToolbar([](WORD, const Cell& cell) { return cell.row == kDisabled; })) << "drawn there";
+  RECT client{};
+  GetClientRect(window_.main(), &client);
+  MapWindowPoints(window_.main(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+  Screenshot(L"toolbar_top.png", CaptureScreen(client));
+  PostMessageW(window_.main(), WM_COMMAND, main_view::ID_TOOLBAR_BOTTOM, 0);
+  EXPECT_TRUE(PumpUntil([&] { return toolbar_top().second == 2; }, 10s));
+}
+
+TEST_F(ViewerControlsTest, AnAnimatedGifTurnsOffOnlyTheRotateButtons) {
+  Start(Quoted(Place(L"anim_rgb.gif", L"动画.gif")));
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"动画.gif"); }));
+  EXPECT_TRUE(WaitForToolbar([](WORD command, const Cell& cell) {
+    const bool off = command == main_view::ID_ROTATE_LEFT || command == main_view::ID_ROTATE_RIGHT ||
+                     command == main_view::ID_PREVIOUS || command == main_view::ID_NEXT ||
+                     command == main_view::ID_LOCATION;  // alone in its folder, without a location
+    return cell.row == (off ? kDisabled : kNormal);
+  }));
+}
+
+TEST_F(ViewerControlsTest, AWheelZoomFlipsTheFitButtonsFaceAndItsClickGoesBackToFit) {
+  Config(L"mouse_wheel_action", L"1");
+  Config(L"show_wheel_favorite", L"0");
+  Start(Quoted(Place(L"photo.jpg", L"a.jpg")));
+  const Pixels shot = WaitForPicture();
+  ASSERT_GT(shot.width, 0);
+  const int fit = Percent();
+  ASSERT_TRUE(WaitForButton(main_view::ID_FIT_ACTUAL, main_view::kFitFaceColumn, {0, 1})) << "at fit: offers 1:1";
+  window_.Wheel({shot.width / 2, shot.height / 2}, 120);
+  ASSERT_TRUE(window_.WaitForTitle([fit](const std::wstring& t) { return TitleZoomPercent(t) > fit; }));
+  EXPECT_TRUE(WaitForButton(main_view::ID_FIT_ACTUAL, main_view::kActualFaceColumn, {0, 1})) << "zoomed: offers fit";
+  ClickButton(main_view::ID_FIT_ACTUAL);
+  EXPECT_TRUE(window_.WaitForTitle([fit](const std::wstring& t) { return TitleZoomPercent(t) == fit; }));
+  EXPECT_TRUE(WaitForButton(main_view::ID_FIT_ACTUAL, main_view::kFitFaceColumn, {0, 1}));
+}
+
+TEST_F(ViewerControlsTest, TheMenuButtonOpensTheMainMenuUnderItAndAlwaysOnTopIsChosenThere) {
+  Start(Quoted(Place(L"photo.jpg", L"a.jpg")));
+  ASSERT_GT(WaitForPicture().width, 0);
+  const auto layout = MenuLayout(L"menu.xml");
+  ASSERT_NE(layout, nullptr);
+  ui_toolkit::CControlUI* list = layout->root->Find(L"list_menu");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->children().size(), 7u);
+  const auto open = [&] {
+    ViewerWindow::ClickIn(window_.menubar(), {15, 15});
+    return WaitForMenu(L"VistromaMainMenu");
+  };
+  const bool topmost_before = (GetWindowLongPtrW(window_.main(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  ASSERT_FALSE(topmost_before);
+
+  HWND menu = open();
+  ASSERT_NE(menu, nullptr);
+  RECT bar{}, placed{};
+  GetWindowRect(window_.menubar(), &bar);
+  GetWindowRect(menu, &placed);
+  const RECT expected = main_view::PlaceMainMenu(bar, WorkArea(window_.main()));
+  EXPECT_EQ(placed.left, expected.left);
+  EXPECT_EQ(placed.top, expected.top) << "under the menu button";
+  EXPECT_TRUE(PumpUntil([&] { return MenuButtonCell() == 2; }, 10s)) << "the button shows checked";
+
+  // Over the wheel item its submenu opens beside the list, white where the window was see-through.
+  const ui_toolkit::CControlUI* wheel_item = list->children()[3].get();
+  ViewerWindow::MoveIn(menu, Centre(wheel_item->rect));
+  const RECT sub = main_view::PlaceWheelSubmenu({list->rect.left, list->rect.top, list->rect.right, list->rect.bottom},
+                                                placed.left + list->rect.left, WorkArea(window_.main()).left);
+  Pixels shot;
+  EXPECT_TRUE(PumpUntil([&] {
+    shot = CaptureScreen(placed);
+    return shot.width > 0 && CountNear(shot, RECT{sub.left + 4, sub.top + 4, sub.right - 4, sub.bottom - 4}, 0xFFFFFF, 12) >
+                                 (sub.right - sub.left - 8) * (sub.bottom - sub.top - 8) / 2;
+  }, 10s)) << "the submenu shows";
+  Screenshot(L"main_menu.png", shot);
+
+  ViewerWindow::ClickIn(menu, Centre(list->children()[2]->rect));  // always on top
+  EXPECT_TRUE(PumpUntil([&] { return (GetWindowLongPtrW(window_.main(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 10s));
+  EXPECT_TRUE(Closes(menu)) << "the choice closes the menu";
+  EXPECT_TRUE(PumpUntil([&] { return MenuButtonCell() != 2; }, 10s)) << "and the button is no longer checked";
+
+  // Opened again it shows always on top checked, and nothing else (the wheel's use not chosen yet).
+  menu = open();
+  ASSERT_NE(menu, nullptr);
+  GetWindowRect(menu, &placed);
+  const auto check_mark = [&](const Pixels& p, const ui_toolkit::Rect& item) {
+    return CountNear(p, RECT{item.left + 12, item.top + 8, item.left + 32, item.top + 28}, 0xFB7414, 40) > 10;
+  };
+  EXPECT_TRUE(PumpUntil([&] {
+    const Pixels p = CaptureScreen(placed);
+    return p.width > 0 && IsNear(p.at(list->rect.right - 6, list->rect.top + 6), 0xFFFFFF, 12) &&
+           check_mark(p, list->children()[2]->rect) && !check_mark(p, list->children()[1]->rect);
+  }, 10s)) << "the check mark by always on top";
+
+  // Esc closes it without a command: the window stays on top, as nothing toggled it.
+  PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(Closes(menu));
+  ASSERT_TRUE(window_.Flush());
+  EXPECT_NE(GetWindowLongPtrW(window_.main(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_TRUE(PumpUntil([&] { return MenuButtonCell() != 2; }, 10s));
+
+  // So does a click elsewhere, which takes the focus from it.
+  menu = open();
+  ASSERT_NE(menu, nullptr);
+  RECT view{};
+  GetWindowRect(window_.view(), &view);
+  SetCursorPos((view.left + view.right) / 2, (view.top + view.bottom) / 2);
+  INPUT click[2] = {};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, click, sizeof(INPUT));
+  EXPECT_TRUE(Closes(menu));
+  ASSERT_TRUE(window_.Flush());
+  EXPECT_NE(GetWindowLongPtrW(window_.main(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+}
+
+TEST_F(ViewerControlsTest, TheContextMenuOpensAtTheCursorAndOffersWhatThePictureAndItsFileAllow) {
+  const std::wstring path = Place(L"photo.jpg", L"右键.jpg");
+  Start(Quoted(path));
+  const Pixels picture = WaitForPicture();
+  ASSERT_GT(picture.width, 0);
+  const auto layout = MenuLayout(L"context_menu.xml");
+  ASSERT_NE(layout, nullptr);
+  ui_toolkit::CControlUI* list = layout->root->Find(L"list_menu");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->children().size(), 10u);
+  const auto open_at = [&](POINT at) {
+    window_.RightClick(at);
+    return WaitForMenu(L"VistromaContextMenu");
+  };
+
+  // Near the view's bottom: the menu's bottom lands on the view's bottom edge.
+  const POINT low{picture.width / 3, picture.height - 20};
+  HWND menu = open_at(low);
+  ASSERT_NE(menu, nullptr);
+  POINT cursor = low;
+  ClientToScreen(window_.view(), &cursor);
+  RECT view{}, placed{};
+  GetWindowRect(window_.view(), &view);
+  GetWindowRect(menu, &placed);
+  const RECT expected = main_view::PlaceContextMenu(cursor, view, WorkArea(window_.main()));
+  EXPECT_EQ(placed.left, expected.left);
+  EXPECT_EQ(placed.top, expected.top);
+  EXPECT_EQ(placed.bottom, view.bottom) << "on the view's bottom edge";
+  Pixels shot;
+  EXPECT_TRUE(WaitForItems(menu, *layout, std::vector<bool>(10, true), shot)) << "a picture whose file exists: everything";
+  Screenshot(L"context_menu.png", shot);
+  PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(Closes(menu));
+
+  // The file deleted behind the viewer's back: delete, show in folder, print, wallpaper and information
+  // go off; copy, save as and the fit item stay.
+  ASSERT_TRUE(DeleteFileW(path.c_str()));
+  menu = open_at({picture.width / 3, picture.height / 3});
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(WaitForItems(menu, *layout, {true, true, false, false, false, true, true, true, false, false}, shot));
+  // Its fit item, chosen, shows the picture at 1:1.
+  ViewerWindow::ClickIn(menu, Centre(list->children()[6]->rect));
+  EXPECT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return TitleZoomPercent(t) == 100; }));
+  EXPECT_TRUE(Closes(menu));
+}
+
+TEST_F(ViewerControlsTest, WithoutAPictureTheContextMenuOffersOnlyOpenAndFullScreen) {
+  Start(L"");
+  ASSERT_GT(WaitForShot(Painted).width, 0);
+  const auto layout = MenuLayout(L"context_menu.xml");
+  ASSERT_NE(layout, nullptr);
+  ui_toolkit::CControlUI* list = layout->root->Find(L"list_menu");
+  ASSERT_NE(list, nullptr);
+  window_.RightClick({40, 40});
+  HWND menu = WaitForMenu(L"VistromaContextMenu");
+  ASSERT_NE(menu, nullptr);
+  Pixels shot;
+  EXPECT_TRUE(WaitForItems(menu, *layout, {true, false, false, false, false, false, false, true, false, false}, shot));
+  Screenshot(L"context_menu_empty.png", shot);
+  // A click on a disabled item chooses nothing: the menu stays. The pointer then moved over the open item
+  // shows its hover colour once the menu has handled the click before it.
+  ViewerWindow::ClickIn(menu, Centre(list->children()[1]->rect));
+  const ui_toolkit::Rect& open_item = list->children()[0]->rect;
+  ViewerWindow::MoveIn(menu, Centre(open_item));
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT r{};
+    GetWindowRect(menu, &r);
+    const Pixels now = CaptureScreen(r);
+    return now.width > 0 && IsNear(now.at(open_item.right - 6, open_item.top + 4), 0xFFF4EB, 4);
+  }, 10s));
+  EXPECT_TRUE(IsWindow(menu));
+  PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(Closes(menu));
 }

@@ -1,5 +1,8 @@
 #include "tests/e2e/viewer_window.h"
 
+#include <wincodec.h>
+#include <wrl/client.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -11,6 +14,22 @@ namespace {
 
 constexpr wchar_t kMainClass[] = L"VistromaMainFrameClass-b1f78b3cc4bd764c";
 constexpr int kViewId = 101;
+constexpr int kToolbarId = 102;
+// The menu bar shares its id with the logo; it is the one as wide as its button.
+constexpr int kMenubarId = 103;
+constexpr int kMenubarWidth = 30;
+
+struct MenubarSearch {
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindMenubar(HWND child, LPARAM lp) {
+  RECT r{};
+  GetClientRect(child, &r);
+  if (GetDlgCtrlID(child) != kMenubarId || r.right != kMenubarWidth) return TRUE;
+  reinterpret_cast<MenubarSearch*>(lp)->found = child;
+  return FALSE;
+}
 
 bool Topmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
@@ -19,8 +38,15 @@ bool Topmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_
 bool ViewerWindow::Attach(ViewerProcess& process, std::chrono::milliseconds timeout) {
   main_ = process.WaitForWindow(kMainClass, timeout);
   if (!main_) return false;
-  PumpUntil([&] { return (view_ = GetDlgItem(main_, kViewId)) != nullptr; }, timeout);
-  return view_ != nullptr;
+  PumpUntil([&] {
+    view_ = GetDlgItem(main_, kViewId);
+    toolbar_ = GetDlgItem(main_, kToolbarId);
+    MenubarSearch search;
+    EnumChildWindows(main_, FindMenubar, reinterpret_cast<LPARAM>(&search));
+    menubar_ = search.found;
+    return view_ && toolbar_ && menubar_;
+  }, timeout);
+  return view_ != nullptr && toolbar_ != nullptr && menubar_ != nullptr;
 }
 
 std::wstring ViewerWindow::Title() const {
@@ -42,10 +68,12 @@ SIZE ViewerWindow::ViewSize() const {
   return {r.right, r.bottom};
 }
 
-Pixels ViewerWindow::Capture() const {
+Pixels ViewerWindow::Capture() const { return CaptureOf(view_); }
+
+Pixels ViewerWindow::CaptureOf(HWND window) {
   RECT r{};
-  GetClientRect(view_, &r);
-  MapWindowPoints(view_, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  GetClientRect(window, &r);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
   return CaptureScreen(r);
 }
 
@@ -59,6 +87,22 @@ void ViewerWindow::Click(POINT at) const {
   PostMessageW(view_, WM_MOUSEMOVE, 0, lp);
   PostMessageW(view_, WM_LBUTTONDOWN, MK_LBUTTON, lp);
   PostMessageW(view_, WM_LBUTTONUP, 0, lp);
+}
+
+void ViewerWindow::ClickIn(HWND window, POINT at) {
+  const LPARAM lp = MAKELPARAM(at.x, at.y);
+  PostMessageW(window, WM_MOUSEMOVE, 0, lp);
+  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, lp);
+  PostMessageW(window, WM_LBUTTONUP, 0, lp);
+}
+
+void ViewerWindow::MoveIn(HWND window, POINT at) { PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y)); }
+
+void ViewerWindow::RightClick(POINT at) const {
+  const LPARAM lp = MAKELPARAM(at.x, at.y);
+  PostMessageW(view_, WM_MOUSEMOVE, 0, lp);
+  PostMessageW(view_, WM_RBUTTONDOWN, MK_RBUTTON, lp);
+  PostMessageW(view_, WM_RBUTTONUP, 0, lp);
 }
 
 void ViewerWindow::DoubleClick(POINT at) const {
@@ -123,6 +167,31 @@ bool ViewerWindow::Flush(std::chrono::milliseconds timeout) const {
     if (!PumpUntil([&] { return Topmost(main_) == expected; }, timeout)) return false;
   }
   return true;
+}
+
+Pixels LoadPicture(const std::wstring& path) {
+  using Microsoft::WRL::ComPtr;
+  ComPtr<IWICImagingFactory> factory;
+  ComPtr<IWICBitmapDecoder> decoder;
+  ComPtr<IWICBitmapFrameDecode> frame;
+  ComPtr<IWICFormatConverter> converter;
+  UINT w = 0, h = 0;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))) ||
+      FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                                &decoder)) ||
+      FAILED(decoder->GetFrame(0, &frame)) || FAILED(factory->CreateFormatConverter(&converter)) ||
+      FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0,
+                                   WICBitmapPaletteTypeCustom)) ||
+      FAILED(converter->GetSize(&w, &h)))
+    return {};
+  Pixels p;
+  p.width = static_cast<int>(w);
+  p.height = static_cast<int>(h);
+  p.data.resize(static_cast<size_t>(w) * h);
+  if (FAILED(converter->CopyPixels(nullptr, w * 4, static_cast<UINT>(p.data.size() * 4),
+                                   reinterpret_cast<BYTE*>(p.data.data()))))
+    return {};
+  return p;
 }
 
 int TitleZoomPercent(const std::wstring& title) {

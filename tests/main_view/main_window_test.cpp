@@ -114,6 +114,19 @@ TEST_F(MainWindowTest, AClosingWindowRefusesHandOffsAndEndsItsLoop) {
   EXPECT_TRUE(Posted(dlg_.quit_message(), 0)) << "the quit message went to the window itself";
 }
 
+TEST_F(MainWindowTest, KeysTypedIntoAPopUpOfItsOwnAreNotItsCommands) {
+  // An open menu is such a pop-up: T there must not toggle the window's z-order, Delete not delete.
+  HWND popup = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, dlg_.hwnd(), nullptr, nullptr, nullptr);
+  ASSERT_NE(popup, nullptr);
+  MSG t{popup, WM_KEYDOWN, 'T', 1, 0, {}};
+  EXPECT_FALSE(dlg_.PreTranslateMessage(t));
+  EXPECT_EQ(GetWindowLongPtrW(dlg_.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  DestroyWindow(popup);
+  MSG own{dlg_.view().hwnd(), WM_KEYDOWN, 'T', 1, 0, {}};
+  EXPECT_TRUE(dlg_.PreTranslateMessage(own)) << "the same key in the view is the command";
+  EXPECT_NE(GetWindowLongPtrW(dlg_.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+}
+
 TEST_F(MainWindowTest, TheQuitMessageEndsTheRunAndCharactersNeverReachIt) {
   MSG character{dlg_.hwnd(), WM_CHAR, L'a', 0, 0, {}};
   EXPECT_TRUE(dlg_.PreTranslateMessage(character));
@@ -167,6 +180,14 @@ TEST_F(MainWindowTest, CaptionButtonsSitAtTheTopRightAndTheTitleFollowsTheLogo) 
   const RECT view = ChildRect(dlg_.hwnd(), dlg_.view().hwnd());
   EXPECT_EQ(view.top, 31);
   EXPECT_EQ(view.bottom, client.bottom - 62) << "the toolbar's place below it";
+  const RECT toolbar = ChildRect(dlg_.hwnd(), dlg_.toolbar().hwnd());
+  EXPECT_EQ(toolbar.top, client.bottom - 62);
+  EXPECT_EQ(toolbar.bottom, client.bottom - 2);
+  EXPECT_EQ(toolbar.right - toolbar.left, client.right) << "the full width";
+  const RECT menubar = ChildRect(dlg_.hwnd(), dlg_.menubar().hwnd());
+  EXPECT_EQ(menubar.right, client.right - 90) << "left of the minimise button";
+  EXPECT_EQ(menubar.top, 1);
+  EXPECT_EQ(menubar.right - menubar.left, 30);
 
   HWND title = GetDlgItem(dlg_.hwnd(), 1025);
   SendMessageW(dlg_.hwnd(), 21024, 240, 29);
@@ -177,6 +198,12 @@ TEST_F(MainWindowTest, CaptionButtonsSitAtTheTopRightAndTheTitleFollowsTheLogo) 
   SendMessageW(dlg_.hwnd(), 21024, 240, 29);
   EXPECT_FALSE(dlg_.logo().large());
   EXPECT_EQ(ChildRect(dlg_.hwnd(), title).left, 27 + 16);
+  const widget_window::CWidgetItem* mini = dlg_.logo().FindItem(1);
+  ASSERT_NE(mini, nullptr);
+  EXPECT_TRUE(mini->Is(widget_window::kItemVisible));
+  EXPECT_FALSE(dlg_.logo().FindItem(0)->Is(widget_window::kItemVisible));
+  EXPECT_EQ(mini->rect.right, 27) << "the small form fills the logo window";
+  EXPECT_EQ(mini->rect.bottom, 23);
 }
 
 TEST_F(MainWindowTest, EscLeavesFullScreenFirstAndTheTKeyTogglesTopmost) {
@@ -188,6 +215,8 @@ TEST_F(MainWindowTest, EscLeavesFullScreenFirstAndTheTKeyTogglesTopmost) {
   GetWindowRect(dlg_.hwnd(), &full);
   EXPECT_EQ(full.right - full.left, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg_.hwnd(), main_view::ID_MAXIMISE_RESTORE)));
+  EXPECT_FALSE(IsWindowVisible(dlg_.menubar().hwnd())) << "the menu button goes with the caption buttons";
+  EXPECT_TRUE(IsWindowVisible(dlg_.toolbar().hwnd())) << "the toolbar stays";
   EXPECT_EQ(SendMessageW(dlg_.hwnd(), WM_NCHITTEST, 0, MAKELPARAM(full.left + 300, full.top + 10)), HTCLIENT)
       << "the strip does not drag in full screen";
 
@@ -198,6 +227,7 @@ TEST_F(MainWindowTest, EscLeavesFullScreenFirstAndTheTKeyTogglesTopmost) {
   GetWindowRect(dlg_.hwnd(), &after);
   EXPECT_TRUE(EqualRect(&before, &after)) << "back where it was";
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg_.hwnd(), main_view::ID_MAXIMISE_RESTORE)));
+  EXPECT_TRUE(IsWindowVisible(dlg_.menubar().hwnd()));
 
   MSG t{dlg_.view().hwnd(), WM_KEYDOWN, 'T', 1, 0, {}};
   EXPECT_TRUE(dlg_.PreTranslateMessage(t));

@@ -39,6 +39,9 @@ const char kLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
     <List name="list" itemheight="30">
       <ListLabelElement name="row0" text="one"/>
       <ListLabelElement name="row1" text="two"/>
+      <ListContainerElement name="row2" text="three">
+        <Label name="row2icon" float="true" pos="0,0,30,30"/>
+      </ListContainerElement>
     </List>
   </VerticalLayout>
 </Window>)";
@@ -119,6 +122,12 @@ TEST_F(ToolkitWindowTest, ClicksSelectionsAndTextChangesNotify) {
   EXPECT_EQ(w.FindControl(L"list")->selected_index, 1);
   EXPECT_TRUE(w.FindControl(L"row1")->selected);
   EXPECT_EQ(ev.back(), L"itemselect:list:1");
+  ev.clear();
+
+  // The picture inside an element is the element: hovered and chosen with it.
+  Click(w, L"row2icon");
+  EXPECT_EQ(w.FindControl(L"list")->selected_index, 2);
+  EXPECT_EQ(ev, (std::vector<std::wstring>{L"mouseleave:row1", L"mouseenter:row2", L"itemselect:list:2"}));
   ev.clear();
 
   CControlUI* edit = w.FindControl(L"edit");

@@ -1,0 +1,111 @@
+#include "main_view/toolbar.h"
+
+#include <shlwapi.h>
+
+#include "main_view/main_messages.h"
+#include "main_view/skin_picture.h"
+#include "main_view/toolbar_buttons.h"
+#include "main_view/toolbar_layout.h"
+
+namespace main_view {
+namespace {
+
+using wnd_main_toolbar::CToolbarButton;
+
+constexpr int kFitFace = kFitFaceColumn, kActualFace = kActualFaceColumn;
+constexpr int kFitTooltip = 3, kActualTooltip = 4;
+constexpr int kFullScreenOffTooltip = 15, kFullScreenOnTooltip = 16;
+
+}  // namespace
+
+HWND WndMainToolbar::Create(HWND parent, const RECT& rect, UINT id) {
+  if (!CWidgetWindow::Create(parent, rect, id)) return nullptr;
+  const auto sheet = SharedSkinPicture(L"toolbar.png", true);
+  for (const ToolbarButtonSpec& b : kToolbarButtons)
+    AddItem(std::make_unique<CToolbarButton>(b.command, sheet, b.column, b.tooltip, b.group));
+  // Enhancement needs a picture; until the first one it stays off.
+  Enable(ID_ENHANCE, false);
+  SetLayout(std::make_unique<wnd_main_toolbar::CToolbarButtonLayout>());
+  RefreshForPicture();
+  return hwnd();
+}
+
+void WndMainToolbar::DrawBackground(HDC dc, const RECT& area) { FillRect(dc, &area, services_.config().canvas_brush()); }
+
+void WndMainToolbar::Enable(int id, bool enabled) {
+  if (auto* item = FindItem(id))
+    item->state = enabled ? (item->state | widget_window::kItemEnabled) : (item->state & ~widget_window::kItemEnabled);
+}
+
+void WndMainToolbar::Repaint() {
+  if (hwnd()) InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+widget_window::CWidgetItem* WndMainToolbar::OnItemClick(widget_window::CWidgetItem* item) {
+  if (!item) return item;
+  // The face changes before the command runs; the zoom event that follows confirms it.
+  if (item->id == ID_FIT_ACTUAL) FlipFitFace();
+  PostMessageW(GetParent(hwnd()), WM_COMMAND, static_cast<WPARAM>(item->id), 0);
+  return item;
+}
+
+void WndMainToolbar::FlipFitFace() {
+  auto* fit = static_cast<CToolbarButton*>(FindItem(ID_FIT_ACTUAL));
+  if (!fit) return;
+  const bool was_fit_face = fit->column == kFitFace;
+  // The fit state says whether the view is at its fit ratio, which the fit face stands for.
+  services_.config().fit_state = was_fit_face ? 0 : 1;
+  fit->column = was_fit_face ? kActualFace : kFitFace;
+  fit->SetTooltipKey(was_fit_face ? kActualTooltip : kFitTooltip);
+  RecalcLayout();  // registers the tooltips again and repaints
+}
+
+void WndMainToolbar::RefreshNeighbours() {
+  const folder::CCurrentFolderImage& list = services_.folder_list();
+  Enable(ID_PREVIOUS, list.CanMove(-1));
+  Enable(ID_NEXT, list.CanMove(+1));
+}
+
+void WndMainToolbar::RefreshForPicture() {
+  image::CCurrentPicture& picture = services_.picture();
+  const auto loader = picture.GetLoader();
+  const bool loaded = loader != nullptr;
+  Enable(ID_LOCATION, loaded && !loader->info.gps_position.empty());
+  if (auto* fit = static_cast<CToolbarButton*>(FindItem(ID_FIT_ACTUAL))) {
+    fit->column = kFitFace;
+    fit->SetTooltipKey(kFitTooltip);
+  }
+  services_.config().fit_state = 1;
+  Enable(ID_FIT_ACTUAL, loaded);
+  const bool turnable = loaded && !picture.IsAnimated();
+  Enable(ID_ROTATE_LEFT, turnable);
+  Enable(ID_ROTATE_RIGHT, turnable);
+  RefreshNeighbours();
+  for (int id : {ID_ZOOM_IN, ID_ZOOM_OUT, ID_RESIZE, ID_ENHANCE, ID_INFO, ID_CONVERT}) Enable(id, loaded);
+  const std::wstring& path = picture.GetPath();
+  Enable(ID_DELETE, !path.empty() && PathFileExistsW(path.c_str()));
+  RecalcLayout();
+}
+
+void WndMainToolbar::OnUIEvent(const widget_window::CUIEventParam& event) {
+  const int kind = event.GetEventId();
+  if (kind == widget_window::CUIEventViewImageChanged::Id()) {
+    RefreshForPicture();
+  } else if (kind == widget_window::CUIEventFolderImageCollected::Id()) {
+    RefreshNeighbours();
+    Repaint();
+  } else if (kind == widget_window::CUIEventViewZoomChanged::Id()) {
+    const auto& zoom = static_cast<const widget_window::CUIEventViewZoomChanged&>(event);
+    const int expected = zoom.ratio != zoom.fit_ratio ? kActualFace : kFitFace;
+    if (auto* fit = static_cast<CToolbarButton*>(FindItem(ID_FIT_ACTUAL)); fit && fit->column != expected)
+      FlipFitFace();
+  }
+}
+
+void WndMainToolbar::OnFullScreenChanged(bool full_screen) {
+  if (auto* button = static_cast<CToolbarButton*>(FindItem(ID_FULL_SCREEN)))
+    button->SetTooltipKey(full_screen ? kFullScreenOnTooltip : kFullScreenOffTooltip);
+  RecalcLayout();
+}
+
+}  // namespace main_view

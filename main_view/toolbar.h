@@ -1,0 +1,41 @@
+#pragma once
+// WndMainToolbar: the strip of picture buttons under (or over) the image view. A click posts the
+// button's command to the main window; the buttons' enabled states and the fit button's face follow the
+// view through the UI events: a picture shown or cleared, a zoom, the folder list complete. The fit button
+// (20002) has two faces: column 0 offers 1:1 while the view is at its fit ratio, column 12 offers fit.
+// UI thread only.
+#include <windows.h>
+
+#include "main_view/view_services.h"
+#include "widget_window/ui_event.h"
+#include "widget_window/widget_window.h"
+
+namespace main_view {
+
+inline constexpr UINT kToolbarId = 102;
+
+class WndMainToolbar : public widget_window::CWidgetWindow, public widget_window::CUIEventObserver {
+ public:
+  explicit WndMainToolbar(ViewServices& services) : services_(services) {}
+
+  HWND Create(HWND parent, const RECT& rect, UINT id = kToolbarId);
+  // After every change of full screen: the full-screen button's tooltip, where there is one, and the
+  // tooltips registered again.
+  void OnFullScreenChanged(bool full_screen);
+  void OnUIEvent(const widget_window::CUIEventParam& event) override;
+
+ protected:
+  widget_window::CWidgetItem* OnItemClick(widget_window::CWidgetItem* item) override;
+  void DrawBackground(HDC dc, const RECT& area) override;
+
+ private:
+  void RefreshForPicture();
+  void RefreshNeighbours();
+  void FlipFitFace();
+  void Enable(int id, bool enabled);
+  void Repaint();
+
+  ViewServices& services_;
+};
+
+}  // namespace main_view
