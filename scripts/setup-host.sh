@@ -11,6 +11,8 @@ packages=(
   wine wine64 xvfb xauth xdotool x11-utils
   # fixtures, artwork and captures
   imagemagick libimage-exiftool-perl libjpeg-turbo-progs librsvg2-bin
+  # the test printer's rasteriser: Wine's PostScript driver pipes its pages into Ghostscript
+  ghostscript
   # a CJK face for the Chinese texts
   fonts-wqy-microhei
   ca-certificates

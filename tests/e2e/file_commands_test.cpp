@@ -16,6 +16,7 @@
 #include "main_view/main_messages.h"
 #include "tests/e2e/viewer_fixture.h"
 #include "tests/image/saved_files.h"
+#include "tests/support/test_printer.h"
 
 using namespace e2e;
 
@@ -249,4 +250,41 @@ TEST_F(ViewerTest, TheWallpaperIsAJpegOfTheUprightPictureNamedByTheDesktop) {
   EXPECT_TRUE(IsNear(rgb[150 * 400 + 350], 0xFFFFFF, 8)) << "transparent shows white: " << std::hex
                                                          << rgb[150 * 400 + 350];
   EXPECT_EQ(_wcsicmp(desktop_wallpaper().c_str(), wallpaper.c_str()), 0);
+}
+
+// Printing where the photo printing wizard is missing (as under Wine): the system print dialog, then
+// the picture on the page of a real printer driver, whose output Ghostscript rasterises. A PNG goes as
+// it is, a WebP through a JPEG copy.
+TEST_F(ViewerTest, PrintingPutsThePictureInTheMiddleOfThePage) {
+  const std::wstring output = TestBinDirectory() + L"printed_page.ppm";
+  ASSERT_TRUE(InstallTestPrinter(output));
+  const std::wstring png = Place(L"pages\\p2.png", L"打印1.png");
+  Place(L"page.webp", L"打印2.webp");
+  Start(Quoted(png));
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"打印1.png") && Contains(t, L"1/2"); }));
+  for (const wchar_t* name : {L"打印1.png", L"打印2.webp"}) {
+    SCOPED_TRACE(testing::Message() << (name[2] == L'2' ? "webp" : "png"));
+    if (name[2] == L'2') {
+      window_.Key(VK_RIGHT);
+      ASSERT_TRUE(window_.WaitForTitle([&](const std::wstring& t) { return Contains(t, name); }));
+    }
+    DeleteFileW(output.c_str());
+    window_.Chord(VK_CONTROL, 'P');
+    HWND dialog = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+      for (HWND w : WindowsOf(first_.pid(), L"#32770"))
+        if (IsWindowVisible(w)) dialog = w;
+      return dialog != nullptr;
+    }, 20s)) << "the print dialog";
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    RasterPage page;
+    ASSERT_TRUE(PumpUntil([&] { return ReadRasterPage(output, page); }, 30s)) << "the printer's page";
+    // A4 at the rasteriser's resolution; the 400 x 300 picture across the printable width, in the middle.
+    EXPECT_NEAR(page.width, 165, 2);
+    EXPECT_NEAR(page.height, 233, 2);
+    EXPECT_TRUE(IsNear(page.at(page.width / 2, page.height / 2), 0x30C030, 40)) << std::hex << page.at(page.width / 2, page.height / 2);
+    EXPECT_TRUE(IsNear(page.at(page.width / 2, page.height / 8), 0xFFFFFF, 8)) << "paper above the picture";
+    EXPECT_TRUE(IsNear(page.at(page.width / 2, page.height * 7 / 8), 0xFFFFFF, 8)) << "and below";
+  }
+  EXPECT_TRUE(Exists(data_ + L"temp\\tempprint.jpg")) << "the WebP went through a JPEG copy";
 }
