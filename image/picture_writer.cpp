@@ -65,9 +65,8 @@ bool SavePicture(const CWICImageLoader& loader, const std::wstring& source_path,
          WriteFileReplacing(target, bytes);
 }
 
-bool SaveResizedPicture(const CWICImageLoader& loader, const std::wstring& target, int width, int height,
-                        int jpeg_quality) {
-  const ImageFileType type = ClassifyImagePath(target);
+bool EncodeResized(const CWICImageLoader& loader, ImageFileType type, int width, int height, int jpeg_quality,
+                   std::vector<std::uint8_t>& out) {
   if (!IsWritableType(type) || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
       static_cast<long long>(width) * height > kMaxPixels)
     return false;
@@ -78,7 +77,25 @@ bool SaveResizedPicture(const CWICImageLoader& loader, const std::wstring& targe
     metadata.icc_profile = loader.colour_context;
   else if (!loader.colour_context.empty())
     (void)TransformColours(loader.colour_context, ColourDirection::kToSrgb, pixels);
-  return SaveImage(pixels, target, type, jpeg_quality, metadata);
+  return EncodeImage(pixels, type, jpeg_quality, metadata, out);
+}
+
+bool ResizeAndSave(const CWICImageLoader& loader, const std::wstring& target, int width, int height,
+                   int jpeg_quality) {
+  std::vector<std::uint8_t> bytes;
+  return EncodeResized(loader, ClassifyImagePath(target), width, height, jpeg_quality, bytes) &&
+         WriteFileReplacing(target, bytes);
+}
+
+bool ResizeFileInPlace(const std::wstring& path, int orientation, int width, int height, int jpeg_quality) {
+  std::vector<std::uint8_t> bytes;
+  {
+    const std::shared_ptr<CWICImageLoader> own = OpenImageFile(path);
+    if (!own) return false;
+    own->info.orientation = orientation;
+    if (!EncodeResized(*own, ClassifyImagePath(path), width, height, jpeg_quality, bytes)) return false;
+  }  // the file is let go before it is replaced
+  return WriteFileReplacing(path, bytes);
 }
 
 }  // namespace image

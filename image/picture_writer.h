@@ -6,6 +6,7 @@
 //   BMP and GIF: the pixels upright and converted to sRGB, as those containers carry no profile.
 // Callable on any thread; the target is replaced only once the whole new file is on the disk.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,11 @@ namespace image {
                                  int jpeg_quality, std::vector<std::uint8_t>& out);
 
 // The picture resampled to width x height (upright sizes), with its profile; no other metadata travels.
-[[nodiscard]] bool SaveResizedPicture(const CWICImageLoader& loader, const std::wstring& target, int width, int height,
-                                      int jpeg_quality);
+[[nodiscard]] bool ResizeAndSave(const CWICImageLoader& loader, const std::wstring& target, int width, int height,
+                                 int jpeg_quality);
+// The same over the file itself: read by a loader of its own (turned by the orientation given), which
+// lets the file go before it is replaced. For a file whose shown picture has let it go.
+[[nodiscard]] bool ResizeFileInPlace(const std::wstring& path, int orientation, int width, int height,
+                                     int jpeg_quality);
 
 }  // namespace image

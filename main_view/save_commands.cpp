@@ -68,27 +68,38 @@ void CTormaveDlg::CmdResize(WORD) {
   // No command of the toolbar while the copy is made: the next picture, a delete or another save would
   // act on a file the job may still be reading or writing.
   if (toolbar_.hwnd()) EnableWindow(toolbar_.hwnd(), FALSE);
-  // The job reads the loader alongside the picture's own workers, never while one of them runs a step
-  // that started before the job.
-  picture.GetQueue().WaitRunning();
   const bool replaces_shown = SamePath(choice.target_path, picture.GetPath());
+  const int orientation = loader->info.orientation;
+  if (replaces_shown) {
+    // Nothing of the shown picture may hold its file while the job replaces it: the job reads it
+    // itself, and the picture is read again when the job is done.
+    picture.ReleaseFile();
+    loader.reset();
+  } else {
+    // The job reads the loader alongside the picture's own workers, never while one of them runs a
+    // step that started before the job.
+    picture.GetQueue().WaitRunning();
+  }
   if (!jobs_) jobs_ = std::make_unique<SerialJobThread>();
-  jobs_->PostJob([loader = std::move(loader), choice = std::move(choice), replaces_shown,
+  jobs_->PostJob([loader = std::move(loader), choice = std::move(choice), replaces_shown, orientation,
                   quality = services_.config().save_jpeg_quality, self = hwnd()] {
     basic_lib::FCAutoInitializeCOM com;
     bool saved = false;
     try {
-      saved = image::SaveResizedPicture(*loader, choice.target_path, choice.width, choice.height, quality);
+      saved = replaces_shown
+                  ? image::ResizeFileInPlace(choice.target_path, orientation, choice.width, choice.height, quality)
+                  : image::ResizeAndSave(*loader, choice.target_path, choice.width, choice.height, quality);
     } catch (...) {
       saved = false;  // out of memory for the copy: the target stays as it was
     }
-    PostMessageW(self, WM_APP_SAVE_DONE, saved ? 1 : 0, saved && replaces_shown ? 1 : 0);
+    PostMessageW(self, WM_APP_SAVE_DONE, saved ? 1 : 0, replaces_shown ? 1 : 0);
   });
 }
 
 void CTormaveDlg::OnSaveDone(bool saved, bool replaced_shown) {
   if (toolbar_.hwnd()) EnableWindow(toolbar_.hwnd(), TRUE);
   if (!saved) ShowSaveError();
+  // The shown file was let go for the job: read again, new or, after a failure, as it was.
   if (replaced_shown && !current_path().empty()) {
     const std::wstring shown = current_path();  // a copy: opening replaces the picture's own
     OpenPath(shown);

@@ -190,27 +190,37 @@ TEST_F(ViewerTest, SaveAsWritesTheChosenFileAndSaysWhenItCannot) {
   EXPECT_EQ(FilesIn(pictures_.path()), (Names{L"占用.jpg", L"另存.jpg", L"有配置文件.png"}));
 }
 
-TEST_F(ViewerTest, TheResizeDialogWritesTheCopyAtTheSizeTyped) {
+class ResizeTest : public ViewerTest {
+ protected:
+  // The resize dialog from F2, the width typed (the locked aspect gives the height), "保存" clicked and
+  // target chosen in the save dialog (replacing a file there when asked).
+  void ResizeTo(const wchar_t* width, const wchar_t* expected_height, const wchar_t* expected_percent,
+                const std::wstring& target, const wchar_t* screenshot) {
+    window_.Key(VK_F2);
+    HWND box = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (box = first_.FindWindowOf(L"VistromaResizeBox")) != nullptr; }, 10s));
+    ASSERT_GT(WaitForPanel(box).width, 0);
+    // Width, width %, height, height %.
+    const std::vector<HWND> edits = EditsOf(box);
+    ASSERT_EQ(edits.size(), 4u);
+    SendMessageW(edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(width));
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(edits[2]) == expected_height; }, 10s)) << "the height follows";
+    EXPECT_EQ(TextOf(edits[1]), expected_percent);
+    if (screenshot) Screenshot(screenshot, WaitForPanel(box));
+    // "保存": the second of two 124-pixel buttons 16 apart, 64 from the left, on the row that starts 272
+    // pixels down and is 36 high.
+    ClickAt(box, {64 + 124 + 16 + 62, 272 + 18});
+    ASSERT_TRUE(AnswerSaveDialog(first_, target));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 10s));
+  }
+};
+
+TEST_F(ResizeTest, TheResizeDialogWritesTheCopyAtTheSizeTyped) {
   const std::wstring photo = Place(L"photo_12mp.jpg", L"大.jpg");
   Start(Quoted(photo));
   ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"大.jpg ( 4000x3000"); }));
-  window_.Key(VK_F2);
-  HWND box = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (box = first_.FindWindowOf(L"VistromaResizeBox")) != nullptr; }, 10s));
-  ASSERT_GT(WaitForPanel(box).width, 0);
-  // Width, width %, height, height %; the aspect is locked when the box opens.
-  const std::vector<HWND> edits = EditsOf(box);
-  ASSERT_EQ(edits.size(), 4u);
-  SendMessageW(edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"2000"));
-  ASSERT_TRUE(PumpUntil([&] { return TextOf(edits[2]) == L"1500"; }, 10s)) << "the height follows the width";
-  EXPECT_EQ(TextOf(edits[1]), L"50");
-  Screenshot(L"screen_resize.png", WaitForPanel(box));
-  // "保存": the second of two 124-pixel buttons 16 apart, 64 from the left, on the row that starts 272
-  // pixels down and is 36 high.
-  ClickAt(box, {64 + 124 + 16 + 62, 272 + 18});
   const std::wstring copy = pictures_.File(L"大(1).jpg");
-  ASSERT_TRUE(AnswerSaveDialog(first_, copy));
-  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 10s));
+  ASSERT_NO_FATAL_FAILURE(ResizeTo(L"2000", L"1500", L"50", copy, L"screen_resize.png"));
   ASSERT_TRUE(PumpUntil([&] { return StoredSize(ReadBytes(copy)) == std::pair{2000, 1500}; }, 30s));
   EXPECT_TRUE(DecodesWhole(ReadBytes(copy)));
   // The shown picture is still the original, and the window and its toolbar take input again.
@@ -219,6 +229,18 @@ TEST_F(ViewerTest, TheResizeDialogWritesTheCopyAtTheSizeTyped) {
   window_.Key('1');
   EXPECT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return TitleZoomPercent(t) == 100; }));
   EXPECT_TRUE(Contains(window_.Title(), L"大.jpg ( 4000x3000"));
+}
+
+TEST_F(ResizeTest, AResizeOverTheShownPictureReplacesItAndShowsItsNewSize) {
+  // A PNG: its decoder holds the file open while it is shown, and lets it go for the job.
+  const std::wstring png = Place(L"pages\\p2.png", L"缩小.png");
+  Start(Quoted(png));
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"缩小.png ( 400x300"); }));
+  ASSERT_NO_FATAL_FAILURE(ResizeTo(L"200", L"150", L"50", png, nullptr));
+  EXPECT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"缩小.png ( 200x150"); }));
+  EXPECT_EQ(StoredSize(ReadBytes(png)), (std::pair{200, 150}));
+  EXPECT_EQ(FilesIn(pictures_.path()), Names{L"缩小.png"});
+  EXPECT_EQ(first_.FindWindowOf(L"VistromaMessageBox"), nullptr) << "no error";
 }
 
 // A save over the shown 24-megapixel picture (a rotation written back into a JPEG without a tag, so the

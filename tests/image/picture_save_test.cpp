@@ -309,7 +309,7 @@ TEST_F(PictureSaveTest, AResizedCopyIsUprightAtTheSizeAskedForAndKeepsTheProfile
   ASSERT_TRUE(loader);
   loader->colour_context = profile;
   const std::wstring half = dir_.File(L"half.jpg");
-  ASSERT_TRUE(SaveResizedPicture(*loader, half, 32, 24, 90));
+  ASSERT_TRUE(ResizeAndSave(*loader, half, 32, 24, 90));
   const BgraBuffer shown = Upright(half);
   EXPECT_EQ(shown.width, 32);
   EXPECT_EQ(shown.height, 24);
@@ -318,6 +318,6 @@ TEST_F(PictureSaveTest, AResizedCopyIsUprightAtTheSizeAskedForAndKeepsTheProfile
   EXPECT_EQ(FileOrientation(ReadBytes(half)), 0) << "no EXIF block travels with a resized copy";
   // Sizes nobody can hold or see are refused before any memory is taken.
   for (auto [w, h] : {std::pair{0, 24}, std::pair{32, 0}, std::pair{70000, 10}, std::pair{60000, 60000}})
-    EXPECT_FALSE(SaveResizedPicture(*loader, dir_.File(L"bad.jpg"), w, h, 90)) << w << " x " << h;
+    EXPECT_FALSE(ResizeAndSave(*loader, dir_.File(L"bad.jpg"), w, h, 90)) << w << " x " << h;
   EXPECT_EQ(FilesIn(dir_.path()), (Names{L"camera.jpg", L"half.jpg"}));
 }
