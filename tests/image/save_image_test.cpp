@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "basic_lib/scoped_handle.h"
 #include "image/exif_orientation.h"
 #include "image/exif_parser.h"
 #include "image/jpeg_markers.h"
@@ -85,6 +87,33 @@ TEST(TempFileTarget, ReplacesTheTargetEvenWhenReadOnlyAndLeavesNormalAttributes)
     EXPECT_EQ(
         GetFileAttributesW(target.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
         0u);
+    EXPECT_EQ(FilesIn(dir.path()), Names{L"shown.jpg"});
+  }
+}
+
+TEST(TempFileTarget, AReaderHoldingTheTargetForAMomentIsWaitedOutOneThatStaysIsNot) {
+  // Another program reads the target without letting it be replaced: for 60 ms, then for good.
+  for (const bool lets_go : {true, false}) {
+    SCOPED_TRACE(lets_go ? "for a moment" : "for good");
+    test_support::TempDir dir;
+    const std::wstring target = dir.File(L"shown.jpg");
+    ASSERT_TRUE(WriteBytes(target, kOriginal));
+    basic_lib::ScopedFileHandle reader(
+        CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader);
+    std::thread letting_go;
+    if (lets_go) letting_go = std::thread([&reader] {
+      Sleep(60);
+      reader.reset();
+    });
+    {
+      CTempFileTarget writer(target);
+      ASSERT_TRUE(writer.Write(kNew));
+      EXPECT_EQ(writer.Commit(), lets_go);
+    }
+    if (letting_go.joinable()) letting_go.join();
+    reader.reset();
+    EXPECT_EQ(ReadBytes(target), lets_go ? kNew : kOriginal);
     EXPECT_EQ(FilesIn(dir.path()), Names{L"shown.jpg"});
   }
 }
