@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "basic_lib/window_class.h"
+#include "ipc/find_message_window.h"
 #include "ipc/log_utils.h"
 
 namespace ipc {
@@ -16,9 +17,7 @@ CChannelImpl::CChannelImpl(std::wstring own_name, std::wstring peer_name)
 CChannelImpl::~CChannelImpl() { Close(); }
 
 HWND CChannelImpl::FindPeer() const {
-  // Both endpoints are message-only windows, which FindWindowW (top-level windows only) never finds on
-  // Windows.
-  return FindWindowExW(HWND_MESSAGE, nullptr, peer_name_.c_str(), peer_name_.c_str());
+  return FindMessageWindow(peer_name_.c_str(), peer_name_.c_str());
 }
 
 bool CChannelImpl::Create() {

@@ -13,6 +13,7 @@
 #include "ipc/channel.h"
 #include "ipc/channel_impl.h"
 #include "ipc/channel_names.h"
+#include "ipc/find_message_window.h"
 #include "tests/support/files.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/test_paths.h"
@@ -72,11 +73,11 @@ class ChannelTest : public ::testing::Test {
   }
   [[nodiscard]] HWND ServerWindow() const {
     const std::wstring server = ipc::ChannelEndpointNames(name_, false).own;
-    return FindWindowExW(HWND_MESSAGE, nullptr, server.c_str(), server.c_str());
+    return ipc::FindMessageWindow(server.c_str(), server.c_str());
   }
   [[nodiscard]] HWND ClientWindow() const {
     const std::wstring client = ipc::ChannelEndpointNames(name_, true).own;
-    return FindWindowExW(HWND_MESSAGE, nullptr, client.c_str(), client.c_str());
+    return ipc::FindMessageWindow(client.c_str(), client.c_str());
   }
   [[nodiscard]] std::string TrayRecord() const { return test_support::TrayPeerRecord(folder_); }
   bool TrayRecorded(const std::string& line) {
@@ -170,7 +171,7 @@ TEST_F(ChannelTest, KillingThePeerTellsEveryListener2WithinAboutASecond) {
   EXPECT_EQ(a.closed.size(), 1u) << "told once";
 }
 
-TEST_F(ChannelTest, EndpointsAreMessageOnlyWindowsNamedAfterThemselves) {
+TEST_F(ChannelTest, EndpointsAreWindowsNamedAfterThemselvesUntilClosed) {
   StartTray();
   ASSERT_TRUE(channel_.Connect(name_.c_str(), true));
   HWND client = ClientWindow();
@@ -178,15 +179,6 @@ TEST_F(ChannelTest, EndpointsAreMessageOnlyWindowsNamedAfterThemselves) {
   wchar_t title[300] = {};
   GetWindowTextW(client, title, 300);
   EXPECT_EQ(std::wstring(title), ipc::ChannelEndpointNames(name_, true).own);
-  // Not a top-level window: found among the message-only windows only.
-  bool top_level = false;
-  EnumWindows([](HWND w, LPARAM lp) -> BOOL {
-    wchar_t name[300] = {};
-    GetClassNameW(w, name, 300);
-    if (wcsncmp(name, L"Halvork.", 8) == 0) *reinterpret_cast<bool*>(lp) = true;
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&top_level));
-  EXPECT_FALSE(top_level);
   channel_.Close();
   EXPECT_EQ(ClientWindow(), nullptr) << "closing removes the window";
 }

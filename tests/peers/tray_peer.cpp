@@ -15,6 +15,7 @@
 
 #include "ipc/channel.h"
 #include "ipc/channel_names.h"
+#include "ipc/find_message_window.h"
 #include "ipc/ipc_message_mgr.h"
 
 namespace {
@@ -94,7 +95,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR command_line, int) {
   ipc::CChannel channel;
   channel.Connect(channel_name.c_str(), false);
   const std::wstring own = ipc::ChannelEndpointNames(channel_name, false).own;
-  if (HWND endpoint = FindWindowExW(HWND_MESSAGE, nullptr, own.c_str(), own.c_str()))
+  if (HWND endpoint = ipc::FindMessageWindow(own.c_str(), own.c_str()))
     g_endpoint_proc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(endpoint, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc)));
 
