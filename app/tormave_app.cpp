@@ -17,6 +17,7 @@
 #include "image/colour_transform.h"
 #include "image/thumbnail_cache.h"
 #include "image/wic_factory.h"
+#include "ipc/ipc_message_mgr.h"
 #include "ipc/log_utils.h"
 #include "main_view/main_dlg.h"
 #include "main_view/view_services.h"
@@ -123,6 +124,7 @@ int CTormaveApp::ExitInstance() {
   // The other process-wide objects, each once, in this order; the settings were saved with the window.
   basic_lib::CSingletonT<CStatWrapper>::DestroyInstance();
   basic_lib::CSingletonT<CStatSender>::DestroyIfCreated();
+  basic_lib::CSingletonT<ipc::CIPCMessageMgr>::DestroyInstance();
   basic_lib::CSingletonT<CMyLog>::DestroyInstance();
   basic_lib::CSingletonT<ipc::LoggerImpl>::DestroyIfCreated();
   basic_lib::CSingletonT<CCommandLine>::DestroyInstance();

@@ -115,6 +115,7 @@ bool CTormaveDlg::OnInitDialog() {
   PostMessageW(self, WM_APP_START_OPEN, 0, 0);
   DragAcceptFiles(self, TRUE);
   quit_message_ = RegisterWindowMessageW(ipc::kQuitBroadcastMessage);
+  tray_link_.Connect();
 
   const app::CCommandLine& line = app::CCommandLine::Get();
   if (line.HasSwitch(L"setting")) PostMessageW(self, WM_COMMAND, ID_SETTINGS, 0);
@@ -195,6 +196,10 @@ bool CTormaveDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         return true;
       }
       return false;
+    case WM_APP_QUICK_INDEX_CHANGED:
+      app::CStatWrapper::Get().SetQuickIndex(static_cast<int>(lp));
+      ipc::SendToTray(ipc::CIPCMessageMgr::Get(), ipc::InstanceMessage::kQuickIndexChanged, lp != 0 ? 1 : 0);
+      return true;
     case WM_QUERYENDSESSION:
       RequestClose();
       result = TRUE;
@@ -404,6 +409,7 @@ void CTormaveDlg::CompletelyExit() {
   bool other_copy = false;
   EnumWindows(FindOtherMainWindow, reinterpret_cast<LPARAM>(&other_copy));
   if (other_copy) return;
+  ipc::SendToTray(ipc::CIPCMessageMgr::Get(), ipc::TrayMessage(ipc::InstanceMessage::kClose));
   app::TerminateProcessesByPath(app::GetExeFolder() + app::kTrayExe);
 }
 
@@ -425,6 +431,7 @@ void CTormaveDlg::OnDestroy() {
   }
   config.CaptureWindowPlacement(hwnd());
   config.Save();
+  tray_link_.Disconnect();
   if (view_.hwnd()) DestroyWindow(view_.hwnd());
 }
 

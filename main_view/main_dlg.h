@@ -17,6 +17,7 @@
 
 #include "app/modal_dialog.h"
 #include "basic_lib/scoped_handle.h"
+#include "ipc/ipc_message_mgr.h"
 #include "main_view/default_viewer_check.h"
 #include "main_view/image_view.h"
 #include "main_view/logo.h"
@@ -135,6 +136,8 @@ class CTormaveDlg : public app::CModalDialog {
   bool closing_ = false;
   bool full_screen_ = false;
   std::unique_ptr<SerialJobThread> jobs_;
+  // The channel with the tray: its close request takes the close path.
+  ipc::CTrayLink tray_link_{ipc::CIPCMessageMgr::Get(), [this] { RequestClose(); }};
 };
 
 }  // namespace main_view

@@ -14,6 +14,7 @@
 #include "app/process_control.h"
 #include "ipc/hand_off.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tray_peer.h"
 #include "tests/support/viewer_process.h"
 
 using test_support::ViewerInstall;
@@ -52,13 +53,7 @@ class LaunchTest : public ::testing::Test {
   void Config(const wchar_t* key, const wchar_t* value) {
     WritePrivateProfileStringW(L"app", key, value, (data_ + L"config.ini").c_str());
   }
-  static void StopTrayPeers() {
-    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, L"VistromaTrayPeerStop");
-    SetEvent(stop);
-    EXPECT_TRUE(PumpUntil([] { return !app::MutexExists(app::kTrayMutex); }, 10s)) << "a tray peer stayed";
-    ResetEvent(stop);
-    CloseHandle(stop);
-  }
+  static void StopTrayPeers() { test_support::StopTrayPeers(); }
   static void CloseAndExpectZero(ViewerProcess& p, HWND window) {
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.WaitExit(), 0u);
