@@ -8,6 +8,7 @@
 #include "app/process_control.h"
 #include "basic_lib/association_library.h"
 #include "basic_lib/scoped_handle.h"
+#include "ipc/find_message_window.h"
 #include "ipc/hand_off.h"
 
 namespace app {
@@ -54,7 +55,7 @@ BOOL CALLBACK CollectMainWindows(HWND hwnd, LPARAM lp) {
 }  // namespace
 
 LRESULT HandToAlwaysReceiver(const std::wstring& text) {
-  HWND receiver = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, ipc::kAlwaysReceiverName);
+  HWND receiver = ipc::FindMessageWindow(nullptr, ipc::kAlwaysReceiverName);
   return receiver ? ipc::SendHandOff(receiver, text) : 0;
 }
 
@@ -72,7 +73,7 @@ bool LaunchDispatch(const CCommandLine& line, CAppConfig& config) {
   if (line.HasSwitch(L"LockscreenSet") && HandToAlwaysReceiver(line.GetRawLine())) return false;
   if (config.only_one_instance) {
     const std::wstring file = line.GetFileToOpen();
-    if (HWND receiver = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, ipc::kReceiverName);
+    if (HWND receiver = ipc::FindMessageWindow(nullptr, ipc::kReceiverName);
         receiver && ipc::SendHandOff(receiver, file))
       return false;
   }

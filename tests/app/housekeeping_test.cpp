@@ -11,6 +11,7 @@
 #include "tests/support/files.h"
 #include "app/data_folders.h"
 #include "app/process_control.h"
+#include "ipc/find_message_window.h"
 #include "ipc/hand_off.h"
 #include "tests/support/temp_dir.h"
 #include "basic_lib/message_window.h"
@@ -101,7 +102,7 @@ TEST(HandOff, TextTravelsWithItsZeroAndIsReadWithinItsSize) {
   wchar_t class_name[64] = {};
   GetClassNameW(window.hwnd(), class_name, 64);
   EXPECT_EQ(std::wstring(class_name).rfind(L"quiltar_msgwnd_", 0), 0u);
-  EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, nullptr, L"VistromaHandOffTest"), window.hwnd());
+  EXPECT_EQ(ipc::FindMessageWindow(nullptr, L"VistromaHandOffTest"), window.hwnd());
 
   EXPECT_EQ(ipc::SendHandOff(window.hwnd(), L"D:\\图片\\a b.jpg"), 1);
   EXPECT_EQ(window.received, L"D:\\图片\\a b.jpg");

@@ -12,6 +12,7 @@
 #include "tests/support/files.h"
 #include "app/config_rules.h"
 #include "app/process_control.h"
+#include "ipc/find_message_window.h"
 #include "ipc/hand_off.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tray_peer.h"
@@ -73,9 +74,9 @@ TEST_F(LaunchTest, WithOnlyOneInstanceALaunchHandsItsFileOverAndEnds) {
   ASSERT_TRUE(first.Start(install.exe(), L""));
   HWND window = first.WaitForWindow(kMainClass);
   ASSERT_NE(window, nullptr);
-  HWND receiver = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, ipc::kReceiverName);
+  HWND receiver = ipc::FindMessageWindow(nullptr, ipc::kReceiverName);
   ASSERT_NE(receiver, nullptr);
-  ASSERT_NE(FindWindowExW(HWND_MESSAGE, nullptr, nullptr, ipc::kAlwaysReceiverName), nullptr);
+  ASSERT_NE(ipc::FindMessageWindow(nullptr, ipc::kAlwaysReceiverName), nullptr);
 
   for (const std::wstring& arguments : {L"\"" + picture_ + L"\"", std::wstring()}) {
     ViewerProcess second;
@@ -106,7 +107,7 @@ TEST_F(LaunchTest, WithoutItOnlyAnIdleCopyTakesTheFileAndTheQuitMessageEndsEvery
   ASSERT_TRUE(first.Start(install.exe(), L""));
   HWND window = first.WaitForWindow(kMainClass);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, nullptr, ipc::kReceiverName), nullptr);
+  EXPECT_EQ(ipc::FindMessageWindow(nullptr, ipc::kReceiverName), nullptr);
   wchar_t title[32] = {};
   GetWindowTextW(window, title, 32);
   EXPECT_STREQ(title, L"Vistroma");
