@@ -65,13 +65,13 @@ std::span<const CTormaveDlg::Command> CTormaveDlg::CommandTable() {
       {ID_ROTATE_RIGHT, &CTormaveDlg::CmdRotate},
       {ID_DELETE, &CTormaveDlg::CmdDelete},
       {ID_RESIZE, &CTormaveDlg::CmdResize},
-      {ID_ENHANCE, nullptr},                     // the enhancement panel
+      {ID_ENHANCE, &CTormaveDlg::CmdEnhance},
       {ID_MAIN_MENU, &CTormaveDlg::CmdMainMenu},
       {ID_FULL_SCREEN, &CTormaveDlg::CmdFullScreen},
       {ID_CONVERT, &CTormaveDlg::CmdConvert},
       {ID_OPEN, &CTormaveDlg::CmdOpen},
       {ID_SAVE_AS, &CTormaveDlg::CmdSaveAs},
-      {ID_COPY, nullptr},                        // the clipboard
+      {ID_COPY, &CTormaveDlg::CmdCopy},
       {ID_SHOW_IN_FOLDER, &CTormaveDlg::CmdShowInFolder},
       {ID_NO_ACTION, nullptr},
       {ID_PRINT, &CTormaveDlg::CmdPrint},
@@ -120,6 +120,8 @@ void CTormaveDlg::CmdView(WORD id) {
     default: break;
   }
 }
+
+void CTormaveDlg::CmdEnhance(WORD) { toolbar_.OnEnhanceCommand(); }
 
 void CTormaveDlg::CmdFolder(WORD id) { MoveInFolder(id == ID_PREVIOUS ? -1 : +1); }
 

@@ -17,6 +17,8 @@ cd "$out"
 "$convert" -size 400x300 xc:'#3030c0' pages/p10.png
 # Green on the left, transparent on the right.
 "$convert" -size 400x300 xc:none -fill '#30c030' -draw 'rectangle 0,0 199,299' half_clear.png
+# Mid grey, which every one-click enhancement but sharpening changes in the middle.
+"$convert" -size 400x300 xc:'#808080' grey.png
 # A JPEG in name only.
 printf '\xff\xd8\xff\xe0 this is not a picture at all' > broken.jpg
 # A camera's portrait and landscape shots as stored: upright, the 300 x 200 picture is blue with a red

@@ -1,0 +1,191 @@
+// Looking closer at the shown picture in the real viewer: the copy on the clipboard as another program
+// reads it, the one-click enhancements, the shooting information and the map.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "main_view/main_messages.h"
+#include "main_view/toolbar_layout.h"
+#include "tests/e2e/viewer_fixture.h"
+
+using namespace e2e;
+
+namespace {
+
+// What another program finds on the clipboard.
+struct ClipboardContents {
+  bool has_dib = false;
+  BITMAPINFOHEADER header{};
+  std::vector<std::uint32_t> pixels;  // 0xAARRGGBB as stored, row after row in the header's order
+  std::vector<std::wstring> files;
+  bool has_drop_effect = false;
+  DWORD drop_effect = 0;
+
+  // The pixel at (x, y) of the picture as seen, 0xRRGGBB, whatever the rows' order.
+  [[nodiscard]] std::uint32_t at(int x, int y) const {
+    const int w = header.biWidth, h = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    const int row = header.biHeight < 0 ? y : h - 1 - y;
+    return pixels[static_cast<size_t>(row) * w + x] & 0xFFFFFF;
+  }
+};
+
+bool EmptyTheClipboard() {
+  if (!OpenClipboard(nullptr)) return false;
+  const bool emptied = EmptyClipboard() != FALSE;
+  CloseClipboard();
+  return emptied;
+}
+
+ClipboardContents ReadClipboard() {
+  ClipboardContents c;
+  if (!OpenClipboard(nullptr)) return c;
+  if (HANDLE dib = GetClipboardData(CF_DIB)) {
+    const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(dib));
+    const SIZE_T size = GlobalSize(dib);
+    if (bytes && size >= sizeof(BITMAPINFOHEADER)) {
+      std::memcpy(&c.header, bytes, sizeof(c.header));
+      const size_t count = static_cast<size_t>(c.header.biWidth) * std::abs(c.header.biHeight);
+      if (c.header.biBitCount == 32 && size >= sizeof(c.header) + count * 4) {
+        c.has_dib = true;
+        c.pixels.resize(count);
+        std::memcpy(c.pixels.data(), bytes + c.header.biSize, count * 4);
+      }
+    }
+    if (bytes) GlobalUnlock(dib);
+  }
+  if (HANDLE drop = GetClipboardData(CF_HDROP)) {
+    const auto hdrop = static_cast<HDROP>(drop);
+    const UINT n = DragQueryFileW(hdrop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < n; ++i) {
+      std::wstring name(DragQueryFileW(hdrop, i, nullptr, 0) + 1, L'\0');
+      name.resize(DragQueryFileW(hdrop, i, name.data(), static_cast<UINT>(name.size())));
+      c.files.push_back(name);
+    }
+  }
+  if (HANDLE effect = GetClipboardData(RegisterClipboardFormatW(CFSTR_PREFERREDDROPEFFECT))) {
+    if (const auto* value = static_cast<const DWORD*>(GlobalLock(effect))) {
+      c.has_drop_effect = true;
+      c.drop_effect = *value;
+      GlobalUnlock(effect);
+    }
+  }
+  CloseClipboard();
+  return c;
+}
+
+class LookCloserTest : public ViewerTest {
+ protected:
+  [[nodiscard]] RECT ButtonRect(WORD command) const {
+    RECT client{};
+    GetClientRect(window_.toolbar(), &client);
+    return main_view::ToolbarButtonRect(client.right, command);
+  }
+  [[nodiscard]] RECT ButtonOnScreen(WORD command) const {
+    RECT r = ButtonRect(command);
+    MapWindowPoints(window_.toolbar(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+  [[nodiscard]] static RECT WindowRect(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+  }
+  void ClickToolbarButton(WORD command) {
+    const RECT r = ButtonRect(command);
+    ViewerWindow::ClickIn(window_.toolbar(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+  HWND WaitForWindow(const wchar_t* window_class) {
+    HWND found = nullptr;
+    PumpUntil([&] { return (found = first_.FindWindowOf(window_class)) != nullptr && IsWindowVisible(found); }, 10s);
+    return found;
+  }
+  ClipboardContents CopyAndRead() {
+    EXPECT_TRUE(EmptyTheClipboard());
+    window_.Chord(VK_CONTROL, 'C');
+    ClipboardContents c;
+    PumpUntil([&] { return (c = ReadClipboard()).has_dib; }, 10s);
+    return c;
+  }
+};
+
+}  // namespace
+
+TEST_F(LookCloserTest, CtrlCPutsTheUprightPictureAndTheFileOnTheClipboard) {
+  // Stored turned, with orientation 6 to stand it up: upright it is 300 x 200, red in the top-left corner.
+  const std::wstring path = Place(L"orient\\ii_6.jpg", L"Ünïcode 照片 portrait.jpg");
+  Start(Quoted(path));
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"照片"); }));
+  WaitForPicture();
+
+  ClipboardContents c = CopyAndRead();
+  ASSERT_TRUE(c.has_dib);
+  EXPECT_EQ(c.header.biWidth, 300);
+  EXPECT_EQ(std::abs(c.header.biHeight), 200);
+  EXPECT_TRUE(IsNear(c.at(10, 10), 0xE02020, 24)) << std::hex << c.at(10, 10);
+  EXPECT_TRUE(IsNear(c.at(290, 190), 0x2040A0, 24)) << std::hex << c.at(290, 190);
+  EXPECT_TRUE(IsNear(c.at(290, 10), 0x2040A0, 24)) << std::hex << c.at(290, 10);
+  ASSERT_EQ(c.files.size(), 1u);
+  EXPECT_EQ(c.files[0], path);
+  EXPECT_TRUE(c.has_drop_effect);
+  EXPECT_EQ(c.drop_effect, static_cast<DWORD>(DROPEFFECT_COPY));
+
+  // A file gone since it was opened: the picture alone.
+  const std::wstring moved = pictures_.File(L"moved away.jpg");
+  ASSERT_TRUE(MoveFileW(path.c_str(), moved.c_str()));
+  c = CopyAndRead();
+  ASSERT_TRUE(c.has_dib);
+  EXPECT_EQ(c.header.biWidth, 300);
+  EXPECT_TRUE(c.files.empty());
+  EXPECT_FALSE(c.has_drop_effect);
+}
+
+TEST_F(LookCloserTest, TheEnhancementPanelBrightensThePictureAndASecondClickRestoresIt) {
+  Start(Quoted(Place(L"grey.png", L"grey.png")));
+  const auto middle = [](const Pixels& shot) { return shot.at(shot.width / 2, shot.height / 2); };
+  ASSERT_TRUE(IsNear(middle(WaitForPicture()), 0x808080, 3));
+
+  ClickToolbarButton(main_view::ID_ENHANCE);
+  HWND panel = WaitForWindow(L"VistromaEffectPanel");
+  ASSERT_NE(panel, nullptr);
+  // Above the button, 100 to its left; under it when the screen has no room above.
+  const RECT button = ButtonOnScreen(main_view::ID_ENHANCE), placed = WindowRect(panel);
+  EXPECT_EQ(placed.left, button.left - 100);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(window_.main(), MONITOR_DEFAULTTONEAREST), &monitor);
+  EXPECT_EQ(placed.top, button.top - 126 >= monitor.rcWork.top ? button.top - 126 : button.bottom);
+  Pixels shot;
+  PumpUntil([&] {
+    shot = CaptureScreen(placed);
+    return shot.width > 0 && IsNear(shot.at(4, shot.height - 4), 0x303030, 8);
+  }, 10s);
+  Screenshot(L"enhancement_panel.png", shot);
+
+  // "brighter": the first of the three buttons in the row under the panel's title.
+  constexpr POINT kBrighter{8 + 34, 28 + 34};
+  ClickAt(panel, kBrighter);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(panel); }, 10s));
+  // Grey 128 plus 20.
+  EXPECT_TRUE(IsNear(middle(WaitForShot([&](const Pixels& s) { return IsNear(middle(s), 0x949494, 3); })), 0x949494, 3));
+
+  // The checked button switches the enhancement off without a panel.
+  ClickToolbarButton(main_view::ID_ENHANCE);
+  EXPECT_TRUE(IsNear(middle(WaitForShot([&](const Pixels& s) { return IsNear(middle(s), 0x808080, 3); })), 0x808080, 3));
+  EXPECT_EQ(first_.FindWindowOf(L"VistromaEffectPanel"), nullptr);
+
+  // Opened again and left by a click elsewhere: nothing changes.
+  window_.Chord(VK_CONTROL, 'E');
+  panel = WaitForWindow(L"VistromaEffectPanel");
+  ASSERT_NE(panel, nullptr);
+  PostMessageW(panel, WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(panel); }, 10s));
+  EXPECT_TRUE(window_.Flush());
+  EXPECT_TRUE(IsNear(middle(window_.Capture()), 0x808080, 3));
+}
