@@ -27,11 +27,11 @@ declare -A ref=(
 )
 declare -A op=([brighter]="-brightness-contrast 20x0" [colourful]="-modulate 100,120" [sharper]="-convolve 3x3 kernel")
 
-printf '\n%-44s %10s %12s %8s\n' "6000 x 4000 picture, one thread" "ours ms" "ImageMagick" "ratio"
+printf '\n%-52s %10s %12s %8s\n' "6000 x 4000 picture, one thread" "ours ms" "ImageMagick" "ratio"
 for name in brighter colourful sharper; do
   mine=$(awk -v n="$name" '$1 == n {print $2}' <<<"$ours")
   theirs=$(awk -v a="${ref[$name]}" -v b="$base" 'BEGIN { printf "%.1f", a - b }')
-  printf '%-44s %10s %12s %8s\n' "$name (ImageMagick ${op[$name]})" "$mine" "$theirs" \
+  printf '%-52s %10s %12s %8s\n' "$name (ImageMagick ${op[$name]})" "$mine" "$theirs" \
     "$(awk -v a="$mine" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')"
 done
 printf '(ImageMagick reading its cache alone: %s ms, taken off; goal: ratio <= 1.0)\n' "$base"

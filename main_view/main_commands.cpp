@@ -11,6 +11,7 @@
 #include "app/app_config.h"
 #include "app/language.h"
 #include "app/my_log.h"
+#include "app/stat_client.h"
 #include "image/current_picture.h"
 #include "image/format_table.h"
 #include "main_view/main_dlg.h"
@@ -20,6 +21,7 @@
 #include "popup_dialog/convert_box.h"
 #include "popup_dialog/convert_targets.h"
 #include "popup_dialog/format_converter.h"
+#include "popup_dialog/image_info_wnd.h"
 #include "popup_dialog/message_box.h"
 #include "view_render/system_cache.h"
 
@@ -54,8 +56,8 @@ std::span<const CTormaveDlg::Command> CTormaveDlg::CommandTable() {
   // Every command of the window, by id. A null handler is a command whose window or service comes later:
   // it does nothing, quietly.
   static constexpr Command kTable[] = {
-      {ID_INFO, nullptr},                        // the information window
-      {ID_LOCATION, nullptr},                    // the map of the shooting place
+      {ID_INFO, &CTormaveDlg::CmdInfo},
+      {ID_LOCATION, &CTormaveDlg::CmdLocation},
       {ID_FIT_ACTUAL, &CTormaveDlg::CmdView},
       {ID_ZOOM_IN, &CTormaveDlg::CmdView},
       {ID_ZOOM_OUT, &CTormaveDlg::CmdView},
@@ -122,6 +124,31 @@ void CTormaveDlg::CmdView(WORD id) {
 }
 
 void CTormaveDlg::CmdEnhance(WORD) { toolbar_.OnEnhanceCommand(); }
+
+void CTormaveDlg::CmdInfo(WORD) {
+  if (info_window_) {
+    info_window_.reset();
+    toolbar_.SetButtonChecked(ID_INFO, false);
+    return;
+  }
+  toolbar_.SetButtonChecked(ID_INFO, true);
+  info_window_ = std::make_unique<popup_dialog::WndShowExif2>(services_.picture(), hwnd());
+  if (!info_window_->Create(toolbar_.ButtonScreenRect(ID_INFO), services_.config().toolbar_dock)) {
+    info_window_.reset();
+    toolbar_.SetButtonChecked(ID_INFO, false);
+  }
+}
+
+void CTormaveDlg::PlaceInfoWindow() {
+  if (info_window_ && info_window_->hwnd())
+    info_window_->Place(toolbar_.ButtonScreenRect(ID_INFO), services_.config().toolbar_dock);
+}
+
+void CTormaveDlg::CmdLocation(WORD) {
+  const auto loader = services_.picture().GetLoader();
+  if (loader) popup_dialog::OpenShootingLocation(hwnd(), loader->info.gps_position, services_.config().gps_map_vendor);
+  app::CStatSender::Get().Send(L"feature", L"location");
+}
 
 void CTormaveDlg::CmdFolder(WORD id) { MoveInFolder(id == ID_PREVIOUS ? -1 : +1); }
 

@@ -25,6 +25,7 @@
 #include "main_view/serial_job_thread.h"
 #include "main_view/toolbar.h"
 #include "main_view/view_services.h"
+#include "popup_dialog/image_info_wnd.h"
 #include "popup_dialog/png_button.h"
 
 namespace main_view {
@@ -92,6 +93,11 @@ class CTormaveDlg : public app::CModalDialog {
   void CmdCaption(WORD id);
   void CmdView(WORD id);
   void CmdEnhance(WORD id);
+  // The information window (a toggle) and the shooting place on the map.
+  void CmdInfo(WORD id);
+  void CmdLocation(WORD id);
+  // The open information window back on its button after the window or the toolbar moved.
+  void PlaceInfoWindow();
   void CmdFolder(WORD id);
   void CmdRotate(WORD id);
   void CmdFullScreen(WORD id);
@@ -123,6 +129,7 @@ class CTormaveDlg : public app::CModalDialog {
   ViewServices& services_;
   WndMainImageView view_;
   WndMainToolbar toolbar_{services_};
+  std::unique_ptr<popup_dialog::WndShowExif2> info_window_;  // while open
   WndMainMenubar menubar_;
   WndMainLogo logo_;
   std::vector<std::wstring> pending_opens_;  // hand-offs waiting for the one being opened

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,49 @@ ClipboardContents ReadClipboard() {
   CloseClipboard();
   return c;
 }
+
+// The stand-in browser registered as the opener of a URL scheme while the object lives; it writes each
+// address it is given into record(). Wine's HKEY_CLASSES_ROOT does not take the current user's classes,
+// so the stand-in goes where the prefix registers its own browser, which comes back afterwards.
+class StandInBrowser {
+ public:
+  StandInBrowser(const wchar_t* scheme, std::wstring record)
+      : verb_(std::wstring(L"Software\\Classes\\") + scheme + L"\\shell\\open\\command"), record_(std::move(record)) {
+    DeleteFileW(record_.c_str());
+    wchar_t previous[1024] = {};
+    DWORD size = sizeof(previous);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, verb_.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, previous, &size) == ERROR_SUCCESS)
+      previous_ = previous;
+    ok_ = Set(Quoted(TestBinDirectory() + L"browser_standin.exe") + L" " + Quoted(record_) + L" \"%1\"");
+  }
+  StandInBrowser(const StandInBrowser&) = delete;
+  StandInBrowser& operator=(const StandInBrowser&) = delete;
+  ~StandInBrowser() {
+    if (previous_) Set(*previous_);
+    else RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, verb_.c_str(), nullptr);
+  }
+  [[nodiscard]] bool ok() const { return ok_; }
+  // The address the browser was started with, once it was; empty when it never was in time.
+  [[nodiscard]] std::wstring WaitForAddress() const {
+    std::wstring address;
+    PumpUntil([&] {
+      const std::vector<std::uint8_t> bytes = ReadBytes(record_);
+      address.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+      return !address.empty();
+    }, 15s);
+    return address;
+  }
+
+ private:
+  bool Set(const std::wstring& command) const {
+    return RegSetKeyValueW(HKEY_LOCAL_MACHINE, verb_.c_str(), nullptr, REG_SZ, command.c_str(),
+                           static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  }
+
+  std::wstring verb_, record_;
+  std::optional<std::wstring> previous_;
+  bool ok_ = false;
+};
 
 class LookCloserTest : public ViewerTest {
  protected:
@@ -188,4 +232,52 @@ TEST_F(LookCloserTest, TheEnhancementPanelBrightensThePictureAndASecondClickRest
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(panel); }, 10s));
   EXPECT_TRUE(window_.Flush());
   EXPECT_TRUE(IsNear(middle(window_.Capture()), 0x808080, 3));
+}
+
+TEST_F(LookCloserTest, TabShowsTheShootingInformationBesideThePhotoAndGOpensTheMap) {
+  Config(L"gps_map_vendor", L"0");
+  StandInBrowser browser(L"https", pictures_.File(L"browser.txt"));
+  ASSERT_TRUE(browser.ok());
+  Start(Quoted(Place(L"camera_gps.jpg", L"camera_gps.jpg")));
+  WaitForPicture();
+
+  // Docked at the bottom (the default), the window stands on the information button.
+  window_.Key(VK_TAB);
+  HWND info = WaitForWindow(L"WndShowExif2");
+  ASSERT_NE(info, nullptr);
+  const RECT button = ButtonOnScreen(main_view::ID_INFO), placed = WindowRect(info);
+  EXPECT_EQ(placed.left, button.left);
+  EXPECT_EQ(placed.bottom, button.top);
+  // The values' column shows light text on the dark panel, in every row that has a value.
+  Pixels panel;
+  const bool written = PumpUntil([&] {
+    panel = CaptureScreen(placed);
+    return panel.width > 0 && CountNear(panel, RECT{100, 40, panel.width - 10, panel.height - 20}, 0xE6E6E6, 60) > 300;
+  }, 10s);
+  EXPECT_TRUE(written);
+  RECT both = WindowRect(window_.main());
+  UnionRect(&both, &both, &placed);
+  Screenshot(L"information_window.png", CaptureScreen(both));
+  // The toolbar moved to the top: the window follows, under the button now.
+  PostMessageW(window_.main(), WM_COMMAND, main_view::ID_TOOLBAR_TOP, 0);
+  RECT now{}, at{};
+  EXPECT_TRUE(PumpUntil([&] {
+    now = WindowRect(info), at = ButtonOnScreen(main_view::ID_INFO);
+    return now.top == at.bottom && now.left == at.left && at.top < WindowRect(window_.main()).top + 100;
+  }, 10s)) << now.left << "," << now.top << " button " << at.left << "," << at.top << "-" << at.bottom;
+
+  // The close control goes through the same toggle as the button; Tab opens and closes it again.
+  ClickAt(info, POINT{330 - 3 - 15, 18});
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(info); }, 10s));
+  window_.Key(VK_TAB);
+  info = WaitForWindow(L"WndShowExif2");
+  ASSERT_NE(info, nullptr);
+  window_.Key(VK_TAB);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(info); }, 10s));
+
+  // G: the shooting place on the configured service's marker page, through the shell's "open".
+  window_.Key('G');
+  EXPECT_EQ(browser.WaitForAddress(),
+            L"https://apis.map.qq.com/uri/v1/marker?marker=coord:31.250000,121.500000;title:Here&coord_type=1"
+            L"&referer=ViewPhoto");
 }
