@@ -1,7 +1,6 @@
 // Looking closer at the shown picture in the real viewer: the copy on the clipboard as another program
 // reads it, the one-click enhancements, the shooting information and the map.
 #include <windows.h>
-#include <shellapi.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -15,71 +14,11 @@
 #include "main_view/main_messages.h"
 #include "main_view/toolbar_layout.h"
 #include "tests/e2e/viewer_fixture.h"
+#include "tests/support/clipboard.h"
 
 using namespace e2e;
 
 namespace {
-
-// What another program finds on the clipboard.
-struct ClipboardContents {
-  bool has_dib = false;
-  BITMAPINFOHEADER header{};
-  std::vector<std::uint32_t> pixels;  // 0xAARRGGBB as stored, row after row in the header's order
-  std::vector<std::wstring> files;
-  bool has_drop_effect = false;
-  DWORD drop_effect = 0;
-
-  // The pixel at (x, y) of the picture as seen, 0xRRGGBB, whatever the rows' order.
-  [[nodiscard]] std::uint32_t at(int x, int y) const {
-    const int w = header.biWidth, h = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-    const int row = header.biHeight < 0 ? y : h - 1 - y;
-    return pixels[static_cast<size_t>(row) * w + x] & 0xFFFFFF;
-  }
-};
-
-bool EmptyTheClipboard() {
-  if (!OpenClipboard(nullptr)) return false;
-  const bool emptied = EmptyClipboard() != FALSE;
-  CloseClipboard();
-  return emptied;
-}
-
-ClipboardContents ReadClipboard() {
-  ClipboardContents c;
-  if (!OpenClipboard(nullptr)) return c;
-  if (HANDLE dib = GetClipboardData(CF_DIB)) {
-    const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(dib));
-    const SIZE_T size = GlobalSize(dib);
-    if (bytes && size >= sizeof(BITMAPINFOHEADER)) {
-      std::memcpy(&c.header, bytes, sizeof(c.header));
-      const size_t count = static_cast<size_t>(c.header.biWidth) * std::abs(c.header.biHeight);
-      if (c.header.biBitCount == 32 && size >= sizeof(c.header) + count * 4) {
-        c.has_dib = true;
-        c.pixels.resize(count);
-        std::memcpy(c.pixels.data(), bytes + c.header.biSize, count * 4);
-      }
-    }
-    if (bytes) GlobalUnlock(dib);
-  }
-  if (HANDLE drop = GetClipboardData(CF_HDROP)) {
-    const auto hdrop = static_cast<HDROP>(drop);
-    const UINT n = DragQueryFileW(hdrop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < n; ++i) {
-      std::wstring name(DragQueryFileW(hdrop, i, nullptr, 0) + 1, L'\0');
-      name.resize(DragQueryFileW(hdrop, i, name.data(), static_cast<UINT>(name.size())));
-      c.files.push_back(name);
-    }
-  }
-  if (HANDLE effect = GetClipboardData(RegisterClipboardFormatW(CFSTR_PREFERREDDROPEFFECT))) {
-    if (const auto* value = static_cast<const DWORD*>(GlobalLock(effect))) {
-      c.has_drop_effect = true;
-      c.drop_effect = *value;
-      GlobalUnlock(effect);
-    }
-  }
-  CloseClipboard();
-  return c;
-}
 
 // The stand-in browser registered as the opener of a URL scheme while the object lives; it writes each
 // address it is given into record(). Wine's HKEY_CLASSES_ROOT does not take the current user's classes,
@@ -172,6 +111,7 @@ TEST_F(LookCloserTest, CtrlCPutsTheUprightPictureAndTheFileOnTheClipboard) {
   ASSERT_TRUE(c.has_dib);
   EXPECT_EQ(c.header.biWidth, 300);
   EXPECT_EQ(std::abs(c.header.biHeight), 200);
+  EXPECT_EQ(c.header.biBitCount, 32);
   EXPECT_TRUE(IsNear(c.at(10, 10), 0xE02020, 24)) << std::hex << c.at(10, 10);
   EXPECT_TRUE(IsNear(c.at(290, 190), 0x2040A0, 24)) << std::hex << c.at(290, 190);
   EXPECT_TRUE(IsNear(c.at(290, 10), 0x2040A0, 24)) << std::hex << c.at(290, 10);
