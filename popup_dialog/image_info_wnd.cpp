@@ -50,7 +50,10 @@ void WndShowExif2::Place(const RECT& button, int toolbar_dock) {
 }
 
 void WndShowExif2::InitWindow() {
-  // The labels in the user's language where the pack has them (keys 1-19 of the same section).
+  // The title and the labels in the user's language where the pack has them: the information button's
+  // tooltip, and keys 1-19 of the section of the lists.
+  const std::wstring title = app::GetLanguageString(L"TOOLBAR", L"1");
+  if (ui_toolkit::CControlUI* c = FindControl(L"title"); c && !title.empty()) SetText(c, title);
   const app::CMultiLanguageLoader texts(L"EXIF");
   for (size_t i = 1; i <= kInfoFieldCount; ++i) {
     const std::wstring text = texts.GetText(static_cast<int>(i));

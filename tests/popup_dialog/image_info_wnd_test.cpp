@@ -68,7 +68,7 @@ TEST_F(InfoWindowTest, ACameraPhotosFieldsFollowThePicture) {
       {L"time_of_exposure", L"1/250 sec"}, {L"resolving_power", L"150 dpi"}, {L"ISO", L"200"},
       {L"focal_length", L"50.0 mm"}, {L"test_model", L"Pattern"}, {L"flash_lamp", L"Did not fire"},
       {L"white_balance", L"Auto"}, {L"program", L"Aperture priority"},
-      {L"label1", L"Name"},
+      {L"label1", L"Name"}, {L"title", L"Picture information"},
   };
   for (const auto& [name, text] : expected) EXPECT_EQ(Text(wnd, name), text) << name;
   EXPECT_NE(Text(wnd, L"capacity"), L"");
