@@ -5,6 +5,16 @@
 namespace image {
 namespace {
 
+// i / 255.0 for every byte, the very values the division gives, without a division per use.
+const std::array<double, 256>& Over255() {
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> t{};
+    for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = i / 255.0;
+    return t;
+  }();
+  return table;
+}
+
 int TableIndex(double v) { return static_cast<int>(std::clamp(v, 0.0, 255.0) + 0.5); }
 
 double Channel(double p, double q, double u) {
@@ -37,6 +47,8 @@ int HueSector(double h) {
 int SaturationTableEntry(int i, int per_255) { return std::clamp(i * per_255 / 255, 0, 255); }
 
 FCEffectHueSaturation::FCEffectHueSaturation(int hue_shift, int saturation_per_255) {
+  // One wrap by 255 brings any entry back into 0-255 only for shifts within a turn.
+  hue_shift = std::clamp(hue_shift, -255, 255);
   for (int s = 0; s < 6; ++s) {
     for (int i = 0; i < 256; ++i) {
       int h = i + hue_shift;
@@ -52,8 +64,10 @@ void FCEffectHueSaturation::Apply(std::uint8_t* pixel) const {
   const int bb = pixel[0], gb = pixel[1], rb = pixel[2];
   const int max_b = std::max({rb, gb, bb}), min_b = std::min({rb, gb, bb});
   if (max_b == min_b) return;  // grey: saturation 0 stays 0 and lightness is kept, so the bytes stay
-  const double r = rb / 255.0, g = gb / 255.0, b = bb / 255.0;
-  const double big = max_b / 255.0, small = min_b / 255.0;
+  const std::array<double, 256>& over255 = Over255();
+  const double r = over255[static_cast<size_t>(rb)], g = over255[static_cast<size_t>(gb)];
+  const double b = over255[static_cast<size_t>(bb)];
+  const double big = over255[static_cast<size_t>(max_b)], small = over255[static_cast<size_t>(min_b)];
   const double lightness = (big + small) / 2;
   const double d = big - small;
   const double saturation = lightness < 0.5 ? d / (big + small) : d / (2 - big - small);
@@ -66,8 +80,9 @@ void FCEffectHueSaturation::Apply(std::uint8_t* pixel) const {
 
   const double h255 = hue * 255;
   const auto sector = static_cast<size_t>(HueSector(h255));
-  const double new_hue = hue_[sector][static_cast<size_t>(TableIndex(h255))] / 255.0;
-  const double s = saturation_[sector][static_cast<size_t>(TableIndex(saturation * 255))] / 255.0;
+  // Table entries lie in 0-255 by construction.
+  const double new_hue = over255[static_cast<size_t>(hue_[sector][static_cast<size_t>(TableIndex(h255))])];
+  const double s = over255[static_cast<size_t>(saturation_[sector][static_cast<size_t>(TableIndex(saturation * 255))])];
   if (s == 0) {
     pixel[0] = pixel[1] = pixel[2] = ToByte(lightness);
     return;
