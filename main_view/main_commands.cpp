@@ -125,24 +125,7 @@ void CTormaveDlg::CmdView(WORD id) {
 
 void CTormaveDlg::CmdEnhance(WORD) { toolbar_.OnEnhanceCommand(); }
 
-void CTormaveDlg::CmdInfo(WORD) {
-  if (info_window_) {
-    info_window_.reset();
-    toolbar_.SetButtonChecked(ID_INFO, false);
-    return;
-  }
-  toolbar_.SetButtonChecked(ID_INFO, true);
-  info_window_ = std::make_unique<popup_dialog::WndShowExif2>(services_.picture(), hwnd());
-  if (!info_window_->Create(toolbar_.ButtonScreenRect(ID_INFO), services_.config().toolbar_dock)) {
-    info_window_.reset();
-    toolbar_.SetButtonChecked(ID_INFO, false);
-  }
-}
-
-void CTormaveDlg::PlaceInfoWindow() {
-  if (info_window_ && info_window_->hwnd())
-    info_window_->Place(toolbar_.ButtonScreenRect(ID_INFO), services_.config().toolbar_dock);
-}
+void CTormaveDlg::CmdInfo(WORD) { toolbar_.OnInfoCommand(); }
 
 void CTormaveDlg::CmdLocation(WORD) {
   const auto loader = services_.picture().GetLoader();

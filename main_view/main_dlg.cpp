@@ -230,7 +230,7 @@ bool CTormaveDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       if (wp != SIZE_MINIMIZED) OnSize();
       return false;
     case WM_MOVE:
-      PlaceInfoWindow();
+      toolbar_.ReanchorInfoWindow();
       return false;
     case WM_ENTERSIZEMOVE:
       view_.BeginSizing();
@@ -463,7 +463,7 @@ void CTormaveDlg::Relayout(const MainLayout& layout) {
   Place(view_.hwnd(), layout.view);
   Place(toolbar_.hwnd(), layout.toolbar);
   Place(menubar_.hwnd(), layout.menubar);
-  PlaceInfoWindow();
+  toolbar_.ReanchorInfoWindow();
 }
 
 void CTormaveDlg::OnSize() {

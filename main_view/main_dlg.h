@@ -25,7 +25,6 @@
 #include "main_view/serial_job_thread.h"
 #include "main_view/toolbar.h"
 #include "main_view/view_services.h"
-#include "popup_dialog/image_info_wnd.h"
 #include "popup_dialog/png_button.h"
 
 namespace main_view {
@@ -96,8 +95,6 @@ class CTormaveDlg : public app::CModalDialog {
   // The information window (a toggle) and the shooting place on the map.
   void CmdInfo(WORD id);
   void CmdLocation(WORD id);
-  // The open information window back on its button after the window or the toolbar moved.
-  void PlaceInfoWindow();
   void CmdFolder(WORD id);
   void CmdRotate(WORD id);
   void CmdFullScreen(WORD id);
@@ -129,7 +126,6 @@ class CTormaveDlg : public app::CModalDialog {
   ViewServices& services_;
   WndMainImageView view_;
   WndMainToolbar toolbar_{services_};
-  std::unique_ptr<popup_dialog::WndShowExif2> info_window_;  // while open
   WndMainMenubar menubar_;
   WndMainLogo logo_;
   std::vector<std::wstring> pending_opens_;  // hand-offs waiting for the one being opened

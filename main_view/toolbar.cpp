@@ -112,9 +112,27 @@ void WndMainToolbar::OnEnhanceCommand() {
     SetEnhancement(0);
     return;
   }
-  if (effect_panel_) return;
+  effect_panel_.reset();  // a panel still open gives way to the new one
   effect_panel_ = std::make_unique<popup_dialog::CEffectWnd>();
   if (!effect_panel_->Create(hwnd(), ButtonScreenRect(ID_ENHANCE))) effect_panel_.reset();
+  SetButtonChecked(ID_ENHANCE, effect_panel_ != nullptr);
+}
+
+void WndMainToolbar::OnInfoCommand() {
+  if (info_window_) {
+    info_window_.reset();
+    SetButtonChecked(ID_INFO, false);
+    return;
+  }
+  // Owned by the main window, to which its close control sends the information command.
+  info_window_ = std::make_unique<popup_dialog::WndShowExif2>(services_.picture(), GetParent(hwnd()));
+  if (!info_window_->Create(ButtonScreenRect(ID_INFO), services_.config().toolbar_dock)) info_window_.reset();
+  SetButtonChecked(ID_INFO, info_window_ != nullptr);
+}
+
+void WndMainToolbar::ReanchorInfoWindow() {
+  if (info_window_ && info_window_->hwnd())
+    info_window_->Place(ButtonScreenRect(ID_INFO), services_.config().toolbar_dock);
 }
 
 void WndMainToolbar::SetButtonChecked(int id, bool checked) {
@@ -136,6 +154,7 @@ void WndMainToolbar::OnEnhancePanelResult(int level) {
   if (!effect_panel_) return;  // a late result: the panel already answered
   effect_panel_.reset();
   if (level != image::EnhancementMode()) SetEnhancement(level);
+  else SetButtonChecked(ID_ENHANCE, level != 0);
 }
 
 void WndMainToolbar::SetEnhancement(int level) {
