@@ -1,5 +1,5 @@
 // The main window's commands on the shown file and the desktop: delete to the recycle bin, show in the
-// shell's folder window, open with another program, make it the wallpaper, print it.
+// shell's folder window, open with another program, make it the wallpaper, print it, copy it.
 #include <windows.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "app/my_log.h"
 #include "basic_lib/win32_system.h"
 #include "folder/current_folder_image.h"
+#include "image/clipboard_copy.h"
 #include "image/current_picture.h"
 #include "image/save_image.h"
 #include "main_view/main_dlg.h"
@@ -79,5 +80,12 @@ void CTormaveDlg::CmdWallpaper(WORD) {
 }
 
 void CTormaveDlg::CmdPrint(WORD) { PrintPicture(services_.picture(), app::GetTempFolder()); }
+
+void CTormaveDlg::CmdCopy(WORD) {
+  image::CCurrentPicture& picture = services_.picture();
+  const auto loader = picture.GetLoader();
+  if (!loader) return;
+  picture.CopyToClipboard([&](const std::wstring& path) { image::CopyImageToClipboard(hwnd(), *loader, path); });
+}
 
 }  // namespace main_view

@@ -11,6 +11,7 @@
 #include "app/app_config.h"
 #include "app/language.h"
 #include "app/my_log.h"
+#include "app/stat_client.h"
 #include "image/current_picture.h"
 #include "image/format_table.h"
 #include "main_view/main_dlg.h"
@@ -20,6 +21,7 @@
 #include "popup_dialog/convert_box.h"
 #include "popup_dialog/convert_targets.h"
 #include "popup_dialog/format_converter.h"
+#include "popup_dialog/image_info_wnd.h"
 #include "popup_dialog/message_box.h"
 #include "view_render/system_cache.h"
 
@@ -54,8 +56,8 @@ std::span<const CTormaveDlg::Command> CTormaveDlg::CommandTable() {
   // Every command of the window, by id. A null handler is a command whose window or service comes later:
   // it does nothing, quietly.
   static constexpr Command kTable[] = {
-      {ID_INFO, nullptr},                        // the information window
-      {ID_LOCATION, nullptr},                    // the map of the shooting place
+      {ID_INFO, &CTormaveDlg::CmdInfo},
+      {ID_LOCATION, &CTormaveDlg::CmdLocation},
       {ID_FIT_ACTUAL, &CTormaveDlg::CmdView},
       {ID_ZOOM_IN, &CTormaveDlg::CmdView},
       {ID_ZOOM_OUT, &CTormaveDlg::CmdView},
@@ -65,13 +67,13 @@ std::span<const CTormaveDlg::Command> CTormaveDlg::CommandTable() {
       {ID_ROTATE_RIGHT, &CTormaveDlg::CmdRotate},
       {ID_DELETE, &CTormaveDlg::CmdDelete},
       {ID_RESIZE, &CTormaveDlg::CmdResize},
-      {ID_ENHANCE, nullptr},                     // the enhancement panel
+      {ID_ENHANCE, &CTormaveDlg::CmdEnhance},
       {ID_MAIN_MENU, &CTormaveDlg::CmdMainMenu},
       {ID_FULL_SCREEN, &CTormaveDlg::CmdFullScreen},
       {ID_CONVERT, &CTormaveDlg::CmdConvert},
       {ID_OPEN, &CTormaveDlg::CmdOpen},
       {ID_SAVE_AS, &CTormaveDlg::CmdSaveAs},
-      {ID_COPY, nullptr},                        // the clipboard
+      {ID_COPY, &CTormaveDlg::CmdCopy},
       {ID_SHOW_IN_FOLDER, &CTormaveDlg::CmdShowInFolder},
       {ID_NO_ACTION, nullptr},
       {ID_PRINT, &CTormaveDlg::CmdPrint},
@@ -119,6 +121,16 @@ void CTormaveDlg::CmdView(WORD id) {
     case ID_REDRAW: if (view_.hwnd()) view_.ShowPicture(); break;
     default: break;
   }
+}
+
+void CTormaveDlg::CmdEnhance(WORD) { toolbar_.OnEnhanceCommand(); }
+
+void CTormaveDlg::CmdInfo(WORD) { toolbar_.OnInfoCommand(); }
+
+void CTormaveDlg::CmdLocation(WORD) {
+  const auto loader = services_.picture().GetLoader();
+  if (loader) popup_dialog::OpenShootingLocation(hwnd(), loader->info.gps_position, services_.config().gps_map_vendor);
+  app::CStatSender::Get().Send(L"feature", L"location");
 }
 
 void CTormaveDlg::CmdFolder(WORD id) { MoveInFolder(id == ID_PREVIOUS ? -1 : +1); }

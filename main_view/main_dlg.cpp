@@ -234,6 +234,9 @@ bool CTormaveDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_SIZE:
       if (wp != SIZE_MINIMIZED) OnSize();
       return false;
+    case WM_MOVE:
+      toolbar_.ReanchorInfoWindow();
+      return false;
     case WM_ENTERSIZEMOVE:
       view_.BeginSizing();
       return false;
@@ -467,6 +470,7 @@ void CTormaveDlg::Relayout(const MainLayout& layout) {
   Place(view_.hwnd(), layout.view);
   Place(toolbar_.hwnd(), layout.toolbar);
   Place(menubar_.hwnd(), layout.menubar);
+  toolbar_.ReanchorInfoWindow();
 }
 
 void CTormaveDlg::OnSize() {

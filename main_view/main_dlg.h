@@ -92,6 +92,10 @@ class CTormaveDlg : public app::CModalDialog {
   static std::span<const Command> CommandTable();
   void CmdCaption(WORD id);
   void CmdView(WORD id);
+  void CmdEnhance(WORD id);
+  // The information window (a toggle) and the shooting place on the map.
+  void CmdInfo(WORD id);
+  void CmdLocation(WORD id);
   void CmdFolder(WORD id);
   void CmdRotate(WORD id);
   void CmdFullScreen(WORD id);
@@ -103,12 +107,13 @@ class CTormaveDlg : public app::CModalDialog {
   void CmdToolbarDock(WORD id);
   void CmdAbout(WORD id);
   // The file and the desktop: the recycle bin, the shell's folder window and program chooser, the
-  // wallpaper.
+  // wallpaper, the printer, the clipboard.
   void CmdDelete(WORD id);
   void CmdShowInFolder(WORD id);
   void CmdOpenWith(WORD id);
   void CmdWallpaper(WORD id);
   void CmdPrint(WORD id);
+  void CmdCopy(WORD id);
   // Saving: save as, the rotation written back, the resized copy made on the job thread.
   void CmdSaveAs(WORD id);
   void CmdResize(WORD id);

@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include "app/stat_client.h"
+#include "image/enhancement.h"
 #include "main_view/main_messages.h"
 #include "main_view/skin_picture.h"
 #include "main_view/toolbar_buttons.h"
@@ -100,6 +102,74 @@ void WndMainToolbar::OnUIEvent(const widget_window::CUIEventParam& event) {
     if (auto* fit = static_cast<CToolbarButton*>(FindItem(ID_FIT_ACTUAL)); fit && fit->column != expected)
       FlipFitFace();
   }
+}
+
+void WndMainToolbar::OnEnhanceCommand() {
+  const auto* button = FindItem(ID_ENHANCE);
+  if (!button || !(button->state & widget_window::kItemEnabled)) return;
+  app::CStatSender::Get().Send(L"feature", L"enhance");
+  if (image::EnhancementMode() != 0) {
+    SetEnhancement(0);
+    return;
+  }
+  effect_panel_.reset();  // a panel still open gives way to the new one
+  effect_panel_ = std::make_unique<popup_dialog::CEffectWnd>();
+  if (!effect_panel_->Create(hwnd(), ButtonScreenRect(ID_ENHANCE))) effect_panel_.reset();
+  SetButtonChecked(ID_ENHANCE, effect_panel_ != nullptr);
+}
+
+void WndMainToolbar::OnInfoCommand() {
+  if (info_window_) {
+    info_window_.reset();
+    SetButtonChecked(ID_INFO, false);
+    return;
+  }
+  // Owned by the main window, to which its close control sends the information command.
+  info_window_ = std::make_unique<popup_dialog::WndShowExif2>(services_.picture(), GetParent(hwnd()));
+  if (!info_window_->Create(ButtonScreenRect(ID_INFO), services_.config().toolbar_dock)) info_window_.reset();
+  SetButtonChecked(ID_INFO, info_window_ != nullptr);
+}
+
+void WndMainToolbar::ReanchorInfoWindow() {
+  if (info_window_ && info_window_->hwnd())
+    info_window_->Place(ButtonScreenRect(ID_INFO), services_.config().toolbar_dock);
+}
+
+void WndMainToolbar::SetButtonChecked(int id, bool checked) {
+  if (auto* button = FindItem(id)) {
+    button->state = checked ? (button->state | widget_window::kItemChecked) : (button->state & ~widget_window::kItemChecked);
+    Repaint();
+  }
+}
+
+RECT WndMainToolbar::ButtonScreenRect(int id) const {
+  const auto* button = FindItem(id);
+  if (!button || !hwnd()) return {};
+  RECT rect = button->rect;
+  MapWindowPoints(hwnd(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+void WndMainToolbar::OnEnhancePanelResult(int level) {
+  if (!effect_panel_) return;  // a late result: the panel already answered
+  effect_panel_.reset();
+  if (level != image::EnhancementMode()) SetEnhancement(level);
+  else SetButtonChecked(ID_ENHANCE, level != 0);
+}
+
+void WndMainToolbar::SetEnhancement(int level) {
+  image::SetEnhancementMode(level);
+  SetButtonChecked(ID_ENHANCE, level != 0);
+  // The level applies to pictures made from now on: the view makes its pictures again.
+  PostMessageW(GetParent(hwnd()), WM_COMMAND, ID_REDRAW, 0);
+}
+
+LRESULT WndMainToolbar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == popup_dialog::WM_ENHANCE_PANEL_RESULT) {
+    OnEnhancePanelResult(static_cast<int>(wp));
+    return 0;
+  }
+  return CWidgetWindow::WindowProc(msg, wp, lp);
 }
 
 void WndMainToolbar::OnFullScreenChanged(bool full_screen) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "basic_lib/gdiplus.h"
+#include "image/effect_mirror.h"
 #include "main_view/skin_picture.h"
 #include "main_view/view_item_geometry.h"
 
@@ -16,7 +17,10 @@ constexpr COLORREF kLoadErrorText = RGB(105, 105, 105);
 CTurnPageItem::CTurnPageItem(HWND view, bool right) : view_(view) {
   id = right ? kItemArrowRight : kItemArrowLeft;
   LoadSkinPicture(L"turn_page_indicator.png", false, picture_);
-  if (right) MirrorHorizontally(picture_);
+  if (right) {
+    image::FCEffectMirror mirror;
+    image::RunEffect(mirror, picture_, nullptr);
+  }
   state &= ~widget_window::kItemVisible;  // until the folder list says there is a neighbour
 }
 
@@ -32,7 +36,8 @@ void CTurnPageItem::OnTimer() {
   if (picture_.IsValid()) {
     working_.Destroy();
     working_.CopyFrom(picture_);
-    CEffectFillCurrentAlpha(opacity_).Apply(working_);
+    CEffectFillCurrentAlpha fade(opacity_);
+    image::RunEffect(fade, working_, nullptr);
   }
   InvalidateRect(view_, &rect, FALSE);
 }

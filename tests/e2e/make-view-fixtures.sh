@@ -17,6 +17,14 @@ cd "$out"
 "$convert" -size 400x300 xc:'#3030c0' pages/p10.png
 # Green on the left, transparent on the right.
 "$convert" -size 400x300 xc:none -fill '#30c030' -draw 'rectangle 0,0 199,299' half_clear.png
+# Mid grey, which every one-click enhancement but sharpening changes in the middle.
+"$convert" -size 400x300 xc:'#808080' grey.png
+# A camera's photo with its shooting information and the place it was taken.
+"$convert" -size 1200x800 gradient:'#305070'-'#d0b080' -density 300 -units PixelsPerInch -quality 92 camera_gps.jpg
+exiftool -q -q -overwrite_original -Make=Kestrel "-Model=K-7 Mark II" "-LensModel=K 24-70mm f/2.8" -FNumber=2.8 \
+  -ExposureTime=1/125 -ISO=800 -FocalLength=35 -MeteringMode#=5 -EXIF:Flash#=25 -WhiteBalance#=1 \
+  -ExposureProgram#=2 "-DateTimeOriginal=2021:10:02 17:45:30" -GPSLatitude=31.25 -GPSLatitudeRef=N \
+  -GPSLongitude=121.5 -GPSLongitudeRef=E camera_gps.jpg
 # A JPEG in name only.
 printf '\xff\xd8\xff\xe0 this is not a picture at all' > broken.jpg
 # A camera's portrait and landscape shots as stored: upright, the 300 x 200 picture is blue with a red

@@ -132,30 +132,27 @@ TEST(WheelRules, CtrlSwapsTheActionAndAltScrolls) {
   }
 }
 
-TEST(SkinPicture, TheFadeScalesAlphaAndPremultipliesAndTheMirrorReverses) {
+TEST(SkinPicture, TheFadeScalesAlphaThenPremultiplies) {
   image::FCObjImage picture;
-  ASSERT_TRUE(picture.Create(2, 1, 32));
-  std::uint8_t* px = picture.RowPointer(0);
-  const std::uint8_t straight[8] = {200, 100, 50, 255, 255, 255, 255, 128};
-  std::copy(std::begin(straight), std::end(straight), px);
-  image::FCObjImage half;
-  half.CopyFrom(picture);
-  CEffectFillCurrentAlpha(50).Apply(half);
-  const std::uint8_t* h = half.RowPointer(0);
-  // 255 * 50 / 100 = 127, then 200 * 127 / 255 = 99; 128 * 50 / 100 = 64, 255 * 64 / 255 = 64.
-  EXPECT_EQ(h[3], 127);
-  EXPECT_EQ(h[0], 99);
-  EXPECT_EQ(h[1], 49);
-  EXPECT_EQ(h[2], 24);
-  EXPECT_EQ(h[7], 64);
-  EXPECT_EQ(h[4], 64);
-  image::FCObjImage none;
-  none.CopyFrom(picture);
-  CEffectFillCurrentAlpha(0).Apply(none);
-  EXPECT_EQ(none.RowPointer(0)[3] | none.RowPointer(0)[0] | none.RowPointer(0)[7], 0);
-
-  MirrorHorizontally(picture);
-  EXPECT_EQ(picture.RowPointer(0)[0], 255);
-  EXPECT_EQ(picture.RowPointer(0)[7], 255);
-  EXPECT_EQ(picture.RowPointer(0)[4], 200);
+  ASSERT_TRUE(picture.Create(3, 1, 32));
+  const std::uint8_t straight[12] = {200, 100, 50, 255, 255, 255, 255, 128, 0, 0, 200, 128};
+  std::copy(std::begin(straight), std::end(straight), picture.RowPointer(0));
+  struct Case {
+    int percent;
+    std::uint8_t expected[12];
+  };
+  // 255 * 50 / 100 = 127, then 200 * 127 / 255 = 99; at 100 % alpha 128 and red 200 give 200 * 128 / 255 = 100.
+  const Case cases[] = {
+      {50, {99, 49, 24, 127, 64, 64, 64, 64, 0, 0, 50, 64}},
+      {100, {200, 100, 50, 255, 128, 128, 128, 128, 0, 0, 100, 128}},
+      {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {130, {200, 100, 50, 255, 128, 128, 128, 128, 0, 0, 100, 128}},
+  };
+  for (const Case& c : cases) {
+    image::FCObjImage work;
+    work.CopyFrom(picture);
+    CEffectFillCurrentAlpha fade(c.percent);
+    image::RunEffect(fade, work, nullptr);
+    EXPECT_TRUE(std::equal(std::begin(c.expected), std::end(c.expected), work.RowPointer(0))) << c.percent;
+  }
 }
