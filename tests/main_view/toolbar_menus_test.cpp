@@ -248,9 +248,10 @@ TEST_F(ToolbarMenusTest, TheMainMenuTagsItsItemsChecksThemAndSendsNothingForTheW
     EXPECT_FALSE(wheel->visible) << "the submenu opens on the wheel item only";
   }
   CMainMenu* menu = menubar_.menu();
+  ASSERT_NE(menu, nullptr);
   menu->SelectItem(menu->FindControl(L"list_menu"), 3);
   EXPECT_TRUE(Commands().empty());
-  EXPECT_NE(menubar_.menu(), nullptr) << "the wheel item leaves the menu open";
+  ASSERT_EQ(menubar_.menu(), menu) << "the wheel item leaves the menu open";
   menu->SelectItem(menu->FindControl(L"list_menu2"), 1);
   EXPECT_EQ(Commands(), (std::vector<WPARAM>{ID_WHEEL_ZOOM}));
   EXPECT_EQ(menubar_.menu(), nullptr);
