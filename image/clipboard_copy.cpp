@@ -30,7 +30,14 @@ class GlobalBlock {
 
 class ClipboardScope {
  public:
-  explicit ClipboardScope(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
+  // Another program may hold the clipboard for a moment (a clipboard manager reading what it got): it
+  // is asked again for half a second before the copy gives up.
+  explicit ClipboardScope(HWND owner) {
+    for (int attempt = 0; attempt < 20 && !open_; ++attempt) {
+      if (attempt) Sleep(25);
+      open_ = OpenClipboard(owner) != FALSE;
+    }
+  }
   ClipboardScope(const ClipboardScope&) = delete;
   ClipboardScope& operator=(const ClipboardScope&) = delete;
   ~ClipboardScope() {
@@ -39,7 +46,7 @@ class ClipboardScope {
   [[nodiscard]] bool open() const { return open_; }
 
  private:
-  bool open_;
+  bool open_ = false;
 };
 
 void ShowTooLarge() {
