@@ -12,13 +12,8 @@
 namespace basic_lib {
 namespace {
 
-bool FileExists(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 void DeleteWithShell(const std::wstring& path, FILEOP_FLAGS flags) {
-  if (path.empty() || !FileExists(path)) return;
+  if (!FileExists(path)) return;
   // The operation reads a list of names, each ending with a null, the list with another.
   std::wstring list = path;
   list.append(2, L'\0');
@@ -62,6 +57,11 @@ bool SetWallpaperBySystemSetting(const std::wstring& path, WallpaperStyle style)
 }
 
 }  // namespace
+
+bool FileExists(const std::wstring& path) {
+  const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 void RecycleFile(const std::wstring& path, FILEOP_FLAGS flags) { DeleteWithShell(path, flags); }
 

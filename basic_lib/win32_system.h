@@ -15,6 +15,8 @@ inline constexpr FILEOP_FLAGS kRecycleSilently = FOF_ALLOWUNDO | FOF_NOCONFIRMAT
 inline constexpr FILEOP_FLAGS kRecycleAskingShell = FOF_ALLOWUNDO;                                 // 0x40
 inline constexpr FILEOP_FLAGS kDeleteSilently = FOF_NOCONFIRMATION | FOF_SILENT;                   // 0x14
 
+// A file (not a folder) at the path.
+[[nodiscard]] bool FileExists(const std::wstring& path);
 // Deletes an existing file with the shell's delete operation and the flags; nothing for a missing one.
 // The outcome shows only in whether the file still exists.
 void RecycleFile(const std::wstring& path, FILEOP_FLAGS flags);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "basic_lib/dib_info.h"
+#include "basic_lib/text_case.h"
 #include "image/format_table.h"
 #include "image/orientation.h"
 #include "image/picture_writer.h"
@@ -115,7 +116,7 @@ bool CCurrentPicture::SaveAs(const std::wstring& target, int jpeg_quality) {
   if (!loader_ || target.empty()) return false;
   // No worker may read the file or the loader while the file is replaced.
   GetQueue().WaitRunning();
-  const bool same = CompareStringOrdinal(target.c_str(), -1, path_.c_str(), -1, TRUE) == CSTR_EQUAL;
+  const bool same = basic_lib::EqualsNoCase(target, path_);
   if (!same) return SavePicture(*loader_, path_, target, jpeg_quality);
   // Over the shown file: the new bytes are made from the file as it is, then the file is let go, so
   // that nothing of ours holds it open while it is replaced, and read again.

@@ -29,6 +29,10 @@ bool FullSizePixels(const CWICImageLoader& loader, bool as_stored, bool colour_m
 constexpr int kMaxSide = 65500;
 constexpr long long kMaxPixels = 1LL << 28;
 
+// JPEG, PNG and TIFF carry the profile that describes their pixels; BMP and GIF cannot, so theirs are
+// converted to sRGB.
+bool CarriesProfile(ImageFileType type) { return type == IMG_JPG || type == IMG_PNG || type == IMG_TIF; }
+
 }  // namespace
 
 bool EncodePicture(const CWICImageLoader& loader, const std::wstring& source_path, ImageFileType type,
@@ -49,7 +53,7 @@ bool EncodePicture(const CWICImageLoader& loader, const std::wstring& source_pat
     metadata.orientation = static_cast<std::uint16_t>(in_tag ? (orientation >= 1 && orientation <= 8 ? orientation : 0)
                                                              : (metadata.exif.empty() ? 0 : 1));
     if (!FullSizePixels(loader, in_tag, false, pixels)) return false;
-  } else if (type == IMG_PNG || type == IMG_TIF) {
+  } else if (CarriesProfile(type)) {
     metadata.icc_profile = loader.colour_context;
     if (!FullSizePixels(loader, false, false, pixels)) return false;
   } else if (!FullSizePixels(loader, false, true, pixels)) {
@@ -73,7 +77,7 @@ bool EncodeResized(const CWICImageLoader& loader, ImageFileType type, int width,
   BgraBuffer pixels;
   if (!ReadSourcePixels(GetScaledSource(loader, width, height).Get(), pixels)) return false;
   SaveMetadata metadata;
-  if (type == IMG_JPG || type == IMG_PNG || type == IMG_TIF)
+  if (CarriesProfile(type))
     metadata.icc_profile = loader.colour_context;
   else if (!loader.colour_context.empty())
     (void)TransformColours(loader.colour_context, ColourDirection::kToSrgb, pixels);

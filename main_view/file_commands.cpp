@@ -20,15 +20,12 @@
 namespace main_view {
 namespace {
 
-bool FileExists(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return !path.empty() && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // What a wallpaper needs: a JPEG of its own, so it outlives edits, moves and deletion of the picture.
 constexpr int kWallpaperQuality = 90;
 
 }  // namespace
+
+using basic_lib::FileExists;
 
 void CTormaveDlg::CmdDelete(WORD) {
   const std::wstring path = current_path();

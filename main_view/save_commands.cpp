@@ -10,6 +10,7 @@
 #include "app/language.h"
 #include "app/stat_client.h"
 #include "basic_lib/com_init.h"
+#include "basic_lib/text_case.h"
 #include "image/current_picture.h"
 #include "image/format_table.h"
 #include "image/picture_writer.h"
@@ -23,10 +24,6 @@
 
 namespace main_view {
 namespace {
-
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
 
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -68,7 +65,7 @@ void CTormaveDlg::CmdResize(WORD) {
   // No command of the toolbar while the copy is made: the next picture, a delete or another save would
   // act on a file the job may still be reading or writing.
   if (toolbar_.hwnd()) EnableWindow(toolbar_.hwnd(), FALSE);
-  const bool replaces_shown = SamePath(choice.target_path, picture.GetPath());
+  const bool replaces_shown = basic_lib::EqualsNoCase(choice.target_path, picture.GetPath());
   const int orientation = loader->info.orientation;
   if (replaces_shown) {
     // Nothing of the shown picture may hold its file while the job replaces it: the job reads it

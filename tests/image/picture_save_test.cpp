@@ -59,17 +59,11 @@ void ExpectCorners(const BgraBuffer& p, std::uint32_t top_left, std::uint32_t to
   EXPECT_TRUE(Near(p.Row(p.height - 3)[2], bottom_left)) << std::hex << p.Row(p.height - 3)[2];
 }
 
-class PictureSaveTest : public ::testing::Test {
+class PictureSaveTest : public test_support::ImagingTest {
  protected:
-  void SetUp() override {
-    ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    CreateImagingFactory();
-    ASSERT_NE(ImagingFactory(), nullptr);
-  }
   void TearDown() override {
     picture_.Reset();
-    ReleaseImagingFactory();
-    CoUninitialize();
+    ImagingTest::TearDown();
   }
   // The quarters as a PNG carrying profile.
   std::wstring MakePng(const wchar_t* name, const std::vector<std::uint8_t>& profile = {}) {

@@ -158,17 +158,8 @@ BgraBuffer Quarters() {
   return p;
 }
 
-class SaveImageTest : public ::testing::Test {
+class SaveImageTest : public test_support::ImagingTest {
  protected:
-  void SetUp() override {
-    ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    CreateImagingFactory();
-    ASSERT_NE(ImagingFactory(), nullptr);
-  }
-  void TearDown() override {
-    ReleaseImagingFactory();
-    CoUninitialize();
-  }
   // The file decoded by the platform, as 32bppBGRA, with its colour profile when it carries one.
   bool ReadBack(const std::wstring& path, BgraBuffer& out, std::vector<std::uint8_t>* profile = nullptr) {
     ComPtr<IWICBitmapDecoder> decoder;

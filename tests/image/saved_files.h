@@ -1,8 +1,9 @@
 #pragma once
-// What the saving tests look at in the files they write: the folder's names, a JPEG's scan, orientation
-// tag and quality, and a profile to embed.
+// What the saving tests share: the platform set up, and what they look at in the files they write (the
+// folder's names, a JPEG's scan, orientation tag and quality) and a profile to embed.
 #include <windows.h>
 
+#include <gtest/gtest.h>
 #include <lcms2.h>
 
 #include <algorithm>
@@ -12,8 +13,23 @@
 
 #include "image/exif_parser.h"
 #include "image/jpeg_markers.h"
+#include "image/wic_factory.h"
 
 namespace test_support {
+
+// Tests that encode or decode through the platform: COM for the thread and the imaging factory.
+class ImagingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    image::CreateImagingFactory();
+    ASSERT_NE(image::ImagingFactory(), nullptr);
+  }
+  void TearDown() override {
+    image::ReleaseImagingFactory();
+    CoUninitialize();
+  }
+};
 
 inline std::vector<std::wstring> FilesIn(const std::wstring& dir) {
   std::vector<std::wstring> names;
