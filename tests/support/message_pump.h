@@ -6,14 +6,18 @@
 
 namespace test_support {
 
-// True once done() holds; false when the limit passed first.
+// True once done() holds; false when the limit passed first. With translate, key presses become WM_CHAR on
+// the way, as in a program's own message loop.
 template <typename F>
-bool PumpUntil(F done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+bool PumpUntil(F done, std::chrono::milliseconds limit = std::chrono::seconds(20), bool translate = false) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (translate) TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
     Sleep(2);
   }
   return true;
