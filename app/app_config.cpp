@@ -115,6 +115,8 @@ int CAppConfig::ReadSnipHotkey() const {
   return ReadNumber(L"Default", L"sniptool_hotkey", v) ? Low32(v) : 0;
 }
 
+void CAppConfig::WriteSnipHotkey(int hotkey) const { Write(L"Default", L"sniptool_hotkey", hotkey); }
+
 void CAppConfig::Write(const wchar_t* section, const wchar_t* key, const std::wstring& value) const {
   WritePrivateProfileStringW(section, key, value.c_str(), file_.c_str());
 }

@@ -28,6 +28,8 @@ class CAppConfig {
   void ReloadWheelKeys();
   // Section "Default", key "sniptool_hotkey"; 0 when absent.
   [[nodiscard]] int ReadSnipHotkey() const;
+  // Stored at once: the screenshot tool reads it from the file whenever it starts.
+  void WriteSnipHotkey(int hotkey) const;
   // "MAX" when maximised, else "left_top_right_bottom" of the window rectangle.
   void CaptureWindowPlacement(HWND window);
   // Sizes and places the main window from last_position (the default rectangle when it is empty).

@@ -100,6 +100,7 @@ bool CTormaveApp::InitInstance() {
 
   if (!main_view::CTormaveDlg::RegisterWindowClass(instance())) return false;
   services_ = std::make_unique<main_view::ViewServices>(CAppConfig::Get());
+  services_->SetSingleInstanceSwitch([this](bool on) { UpdateReceivers(on); });
   main_view::CTormaveDlg dlg(*services_);
   main_dlg_ = &dlg;
   dlg.Create();

@@ -23,13 +23,15 @@ std::wstring CodePageToWide(std::string_view text, unsigned code_page) { return 
 
 namespace basic_lib {
 
-std::string WideToUtf8(std::wstring_view text) {
+std::string WideToCodePage(std::wstring_view text, unsigned code_page) {
   if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
   if (n > 0)
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
   return out;
 }
+
+std::string WideToUtf8(std::wstring_view text) { return WideToCodePage(text, CP_UTF8); }
 
 }  // namespace basic_lib

@@ -8,5 +8,7 @@ namespace basic_lib {
 std::wstring Utf8ToWide(std::string_view text);
 std::wstring CodePageToWide(std::string_view text, unsigned code_page);
 std::string WideToUtf8(std::wstring_view text);
+// Characters the code page lacks become its default character.
+std::string WideToCodePage(std::wstring_view text, unsigned code_page);
 
 }  // namespace basic_lib

@@ -81,6 +81,36 @@ void ShowOpenWith(const std::wstring& path) {
   (void)SHOpenWithDialog(nullptr, &info);
 }
 
+bool IsWindows10OrLater() {
+  // GetVersionEx and the version helpers answer 6.2 to a program without the Windows 10 entry in its
+  // manifest (a test, a host); the kernel's own call does not.
+  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  const auto get_version =
+      ntdll ? reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion"))) : nullptr;
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof(info);
+  if (!get_version || get_version(&info) != 0) return false;
+  return info.dwMajorVersion >= 10;
+}
+
+bool OpenDefaultProgramsPage(HWND owner) {
+  constexpr wchar_t kName[] = L"Microsoft.DefaultPrograms";
+  constexpr wchar_t kPage[] = L"pageDefaultProgram";
+  Microsoft::WRL::ComPtr<IOpenControlPanel> panel;
+  if (SUCCEEDED(CoCreateInstance(CLSID_OpenControlPanel, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&panel))) &&
+      SUCCEEDED(panel->Open(kName, kPage, nullptr)))
+    return true;
+  // Where the opener is not registered (Wine), the same page through the control panel's command line.
+  wchar_t system[MAX_PATH] = {};
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return false;
+  const std::wstring control = std::wstring(system) + L"\\control.exe";
+  const std::wstring arguments = std::wstring(L"/name ") + kName + L" /page " + kPage;
+  return reinterpret_cast<INT_PTR>(ShellExecuteW(owner, L"open", control.c_str(), arguments.c_str(), nullptr,
+                                                 SW_SHOWNORMAL)) > 32;
+}
+
 std::wstring GetFileVersionText(const std::wstring& path) {
   DWORD handle = 0;
   const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);

@@ -26,6 +26,11 @@ void DeleteFileSilently(const std::wstring& path);
 void RevealInFolder(const std::wstring& path);
 // The system's chooser of a program to open the file with.
 void ShowOpenWith(const std::wstring& path);
+// The system's own version, whatever compatibility the running program's manifest declares.
+[[nodiscard]] bool IsWindows10OrLater();
+// The system's page where the user chooses default programs. False when neither the shell's control
+// panel opener nor the control panel's command line could start it.
+bool OpenDefaultProgramsPage(HWND owner);
 // "major.minor.build.revision" of the file's version resource; empty without one.
 [[nodiscard]] std::wstring GetFileVersionText(const std::wstring& path);
 

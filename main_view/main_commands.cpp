@@ -83,7 +83,7 @@ std::span<const CTormaveDlg::Command> CTormaveDlg::CommandTable() {
       {ID_WHEEL_ZOOM, &CTormaveDlg::CmdWheel},
       {ID_TOOLBAR_TOP, &CTormaveDlg::CmdToolbarDock},
       {ID_TOOLBAR_BOTTOM, &CTormaveDlg::CmdToolbarDock},
-      {ID_SETTINGS, nullptr},                    // the settings dialog
+      {ID_SETTINGS, &CTormaveDlg::CmdSettings},
       {ID_ABOUT, &CTormaveDlg::CmdAbout},
       {ID_REDRAW, &CTormaveDlg::CmdView},
       {ID_OPEN_WITH, &CTormaveDlg::CmdOpenWith},

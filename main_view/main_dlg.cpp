@@ -263,6 +263,9 @@ bool CTormaveDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_APP_SAVE_DONE:
       OnSaveDone(wp != 0, lp != 0);
       return true;
+    case WM_APP_LOCKSCREEN_SETTINGS:
+      OpenSettings(popup_dialog::SettingPage::kLockScreen);
+      return true;
     case WM_APP_DEFAULT_VIEWER_CHECKED:
       OnDefaultViewerChecked(wp != 0);
       return true;
@@ -399,6 +402,7 @@ void CTormaveDlg::RequestClose() {
 
 void CTormaveDlg::OnClose() {
   view_.CloseWheelPrompt();
+  if (settings_ && settings_->hwnd()) settings_->Close(IDCANCEL);
   OnCancel();
   if (services_.config().completely_exit) CompletelyExit();
 }

@@ -27,6 +27,7 @@
 #include "main_view/toolbar.h"
 #include "main_view/view_services.h"
 #include "popup_dialog/png_button.h"
+#include "popup_dialog/setting_dialog.h"
 
 namespace main_view {
 
@@ -106,6 +107,9 @@ class CTormaveDlg : public app::CModalDialog {
   void CmdWheel(WORD id);
   void CmdToolbarDock(WORD id);
   void CmdAbout(WORD id);
+  // The settings window: at most one; the lock-screen request shows its lock-screen page.
+  void CmdSettings(WORD id);
+  void OpenSettings(popup_dialog::SettingPage page);
   // The file and the desktop: the recycle bin, the shell's folder window and program chooser, the
   // wallpaper, the printer, the clipboard.
   void CmdDelete(WORD id);
@@ -141,6 +145,7 @@ class CTormaveDlg : public app::CModalDialog {
   bool closing_ = false;
   bool full_screen_ = false;
   std::unique_ptr<SerialJobThread> jobs_;
+  std::unique_ptr<popup_dialog::DlgSetting2> settings_;
   // The channel with the tray: its close request takes the close path.
   ipc::CTrayLink tray_link_{ipc::CIPCMessageMgr::Get(), [this] { RequestClose(); }};
 };

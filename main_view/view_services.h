@@ -29,6 +29,11 @@ class ViewServices {
 
   // Where the title finds the main window; may be called again with another.
   void SetMainWindow(std::function<HWND()> main_window) { main_window_ = std::move(main_window); }
+  // How the program follows the single-instance setting at once (the application's hand-off receiver).
+  void SetSingleInstanceSwitch(std::function<void(bool)> apply) { single_instance_switch_ = std::move(apply); }
+  void ApplySingleInstance(bool on) const {
+    if (single_instance_switch_) single_instance_switch_(on);
+  }
   // How fit frames are made (tests hand in a faulty one); empty: the decoder's own.
   void SetFitDecoder(view_render::FitDecoder decoder) { fit_decoder_ = std::move(decoder); }
 
@@ -44,6 +49,7 @@ class ViewServices {
  private:
   app::CAppConfig& config_;
   std::function<HWND()> main_window_;
+  std::function<void(bool)> single_instance_switch_;
   view_render::FitDecoder fit_decoder_;
   image::CCurrentPicture picture_;
   view_render::CSystemCache cache_{picture_};

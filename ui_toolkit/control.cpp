@@ -1,5 +1,6 @@
 #include "ui_toolkit/control.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -74,16 +75,24 @@ CControlUI* CControlUI::HitTest(int x, int y) {
   for (int pass = 0; pass < 2; ++pass) {
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
       if ((*it)->is_float != (pass == 0)) continue;
-      if (kind_ == ControlKind::kTabLayout && !(*it)->visible) continue;
+      if (!ShowsChild(it->get())) continue;
       if (CControlUI* hit = (*it)->HitTest(x, y)) return hit;
     }
   }
   return this;
 }
 
+bool CControlUI::ShowsChild(const CControlUI* child) const {
+  if (!child->visible) return false;
+  if (kind_ != ControlKind::kTabLayout || children_.empty()) return true;
+  const size_t page = std::min<size_t>(static_cast<size_t>(std::max(0, selected_index)), children_.size() - 1);
+  return children_[page].get() == child;
+}
+
 bool CControlUI::IsShown() const {
-  for (const CControlUI* c = this; c; c = c->parent_)
-    if (!c->visible) return false;
+  if (!visible) return false;
+  for (const CControlUI* c = this; c->parent_; c = c->parent_)
+    if (!c->parent_->ShowsChild(c)) return false;
   return true;
 }
 
@@ -126,6 +135,12 @@ bool CControlUI::SetAttribute(std::wstring_view key_text, std::wstring_view valu
   if (key == L"font") return integer(font);
   if (key == L"bordersize") return integer(border_size);
   if (key == L"wordwrap") return boolean(word_wrap);
+  if (key == L"tag") {
+    int value_tag = 0;
+    if (!integer(value_tag)) return false;
+    tag = value_tag;
+    return true;
+  }
   if (key == L"pos") {
     const auto r = ParseRect(value);
     if (!r) return false;

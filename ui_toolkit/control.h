@@ -62,7 +62,9 @@ class CControlUI {
   [[nodiscard]] CControlUI* Find(std::wstring_view name);
   // The control under a point (client coordinates): the deepest visible one, floating children first.
   [[nodiscard]] CControlUI* HitTest(int x, int y);
-  // Visible in itself and in every ancestor.
+  // Whether a child of this control is drawn: a visible one, and of a tab layout only the page it shows.
+  [[nodiscard]] bool ShowsChild(const CControlUI* child) const;
+  // Visible in itself and shown by every ancestor.
   [[nodiscard]] bool IsShown() const;
   [[nodiscard]] bool IsEnabledInTree() const;
 

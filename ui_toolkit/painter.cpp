@@ -150,9 +150,7 @@ void PaintControl(const PaintContext& ctx, const CControlUI& c) {
   for (int pass = 0; pass < 2; ++pass)  // the flow first, floating controls over it
     for (const auto& child : c.children()) {
       if (child->is_float != (pass == 1)) continue;
-      if (c.kind() == ControlKind::kTabLayout && c.selected_index >= 0 &&
-          child.get() != c.children()[std::min<size_t>(c.selected_index, c.children().size() - 1)].get())
-        continue;
+      if (c.kind() == ControlKind::kTabLayout && !c.ShowsChild(child.get())) continue;
       PaintControl(ctx, *child);
     }
 }

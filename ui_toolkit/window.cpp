@@ -437,6 +437,17 @@ HFONT CWindowUI::FontFor(int index) {
   return font;
 }
 
+int CWindowUI::TextWidth(const CControlUI* c, const std::wstring& text) {
+  if (!c || !hwnd_) return 0;
+  basic_lib::ScopedWindowDc dc(hwnd_);
+  if (!dc) return 0;
+  HGDIOBJ old = SelectObject(dc.get(), FontFor(c->font));
+  SIZE size{};
+  GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc.get(), old);
+  return size.cx;
+}
+
 void CWindowUI::CreateNativeEdits(CControlUI& root) {
   UINT_PTR next_id = kEditIdBase;
   ForEach(root, [&](CControlUI& c) {

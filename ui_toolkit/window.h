@@ -60,6 +60,10 @@ class CWindowUI {
   [[nodiscard]] const CShadowWindow* shadow() const { return shadow_.get(); }
   [[nodiscard]] CComboDropDown* dropdown() const { return dropdown_.get(); }
 
+  // The width of a text in the font a control draws with.
+  [[nodiscard]] int TextWidth(const CControlUI* c, const std::wstring& text);
+  // The window of a control that has one (an edit); null otherwise.
+  [[nodiscard]] static HWND NativeWindow(const CControlUI* c) { return c ? static_cast<HWND>(c->native_window) : nullptr; }
   // The button Enter presses when no button has the focus.
   void SetDefaultButton(CControlUI* c) { default_button_ = c; }
 

@@ -68,6 +68,8 @@ inline void ClickAt(HWND window, POINT at) {
 
 class ViewerTest : public ::testing::Test {
  protected:
+  ViewerTest() = default;
+  explicit ViewerTest(const ViewerInstall::Options& options) : install_(options) {}
   void SetUp() override {
     ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));  // the screenshots' encoder
     RemoveTree(data_);
