@@ -71,6 +71,10 @@ class CTormaveDlg : public app::CModalDialog {
   void OnTimer(UINT_PTR id);
   void OnStartOpen();
   void OnDefaultViewerChecked(bool associated);
+  // The default-viewer offer (at most one), and closing it with the window.
+  void OnAskDefaultViewer();
+  void CloseDefaultViewerPrompt();
+  void OnSetDefaultViewer(bool on);
   void OnOpenFromInstance(const wchar_t* path);
   void OnSize();
   void OnPaint();
@@ -106,6 +110,8 @@ class CTormaveDlg : public app::CModalDialog {
   void CmdWheel(WORD id);
   void CmdToolbarDock(WORD id);
   void CmdAbout(WORD id);
+  // The main menu's default-viewer switch.
+  void CmdDefaultViewer(WORD id);
   // The file and the desktop: the recycle bin, the shell's folder window and program chooser, the
   // wallpaper, the printer, the clipboard.
   void CmdDelete(WORD id);
