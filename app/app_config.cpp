@@ -1,6 +1,7 @@
 #include "app/app_config.h"
 
 #include "basic_lib/singleton.h"
+#include "basic_lib/unicode_ini.h"
 
 #include <vector>
 
@@ -126,6 +127,7 @@ void CAppConfig::Write(const wchar_t* section, const wchar_t* key, std::int64_t 
 }
 
 void CAppConfig::Save() {
+  basic_lib::EnsureUnicodeIni(file_);  // so a language or place name outside the ANSI code page survives
   Write(kApp, L"last_position", last_position);
   Write(kApp, L"max_zoom_ratio", max_zoom_ratio);
   Write(kApp, L"view_margin", view_margin);

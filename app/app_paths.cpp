@@ -4,24 +4,10 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include <vector>
+#include "basic_lib/program_folder.h"
 
 namespace app {
 namespace {
-
-std::wstring ModuleFolder() {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) return {};
-    if (n < buffer.size()) {
-      std::wstring path(buffer.data(), n);
-      return path.substr(0, path.find_last_of(L"\\/") + 1);
-    }
-    if (buffer.size() >= 32768) return {};
-    buffer.resize(buffer.size() * 2);  // long paths
-  }
-}
 
 std::wstring AppDataFolder() {
   wchar_t appdata[MAX_PATH] = {};
@@ -35,7 +21,7 @@ std::wstring AppDataFolder() {
 }  // namespace
 
 const std::wstring& GetExeFolder() {
-  static const std::wstring folder = ModuleFolder();
+  static const std::wstring folder = basic_lib::ProgramFolder();
   return folder;
 }
 
@@ -43,6 +29,8 @@ const std::wstring& GetDataFolder() {
   static const std::wstring folder = AppDataFolder();
   return folder;
 }
+
+std::wstring GetUserAssocIniPath() { return GetDataFolder() + L"user_assoc.ini"; }
 
 std::wstring GetTempFolder(const std::wstring& sub) {
   std::wstring folder = GetDataFolder() + L"temp\\";

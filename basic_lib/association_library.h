@@ -10,6 +10,8 @@ inline constexpr wchar_t kAssociationLibrary[] = L"Ferrowan.dll";
 
 // Calls export(argument) of the library at dll_path; false when the library or the export is missing.
 bool CallAssociationExport(const std::wstring& dll_path, const char* export_name, int argument);
+// The same for an export that takes a wide string.
+bool CallAssociationExport(const std::wstring& dll_path, const char* export_name, const std::wstring& argument);
 // The 32-bit answer of an export without arguments; nothing when the library or the export is missing.
 std::optional<int> CallAssociationQuery(const std::wstring& dll_path, const char* export_name);
 

@@ -90,7 +90,7 @@ std::span<const CTormaveDlg::Command> CTormaveDlg::CommandTable() {
       {ID_FEEDBACK, nullptr},                    // the feedback dialog
       {ID_SCROLL_UP, &CTormaveDlg::CmdView},
       {ID_SCROLL_DOWN, &CTormaveDlg::CmdView},
-      {ID_DEFAULT_VIEWER, nullptr},              // the association
+      {ID_DEFAULT_VIEWER, &CTormaveDlg::CmdDefaultViewer},
       {ID_CLOSE_REQUEST, &CTormaveDlg::CmdCaption},
       {ID_MAXIMISE_RESTORE, &CTormaveDlg::CmdCaption},
       {ID_MINIMISE, &CTormaveDlg::CmdCaption},

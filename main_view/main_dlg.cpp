@@ -270,7 +270,11 @@ bool CTormaveDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       OnDefaultViewerChecked(wp != 0);
       return true;
     case WM_APP_ASK_DEFAULT_VIEWER:
-      return true;  // the prompt comes with the association settings
+      OnAskDefaultViewer();
+      return true;
+    case WM_APP_SET_DEFAULT_VIEWER:
+      OnSetDefaultViewer(lp != 0);
+      return true;
     case WM_MENU_RESULT:
       switch (static_cast<int>(wp)) {
         case ID_OPEN: case ID_TOPMOST: case ID_WHEEL_PAGES: case ID_WHEEL_ZOOM: case ID_SETTINGS: case ID_ABOUT:
@@ -403,6 +407,7 @@ void CTormaveDlg::RequestClose() {
 void CTormaveDlg::OnClose() {
   view_.CloseWheelPrompt();
   if (settings_ && settings_->hwnd()) settings_->Close(IDCANCEL);
+  CloseDefaultViewerPrompt();
   OnCancel();
   if (services_.config().completely_exit) CompletelyExit();
 }

@@ -72,6 +72,10 @@ class CTormaveDlg : public app::CModalDialog {
   void OnTimer(UINT_PTR id);
   void OnStartOpen();
   void OnDefaultViewerChecked(bool associated);
+  // The default-viewer offer (at most one), and closing it with the window.
+  void OnAskDefaultViewer();
+  void CloseDefaultViewerPrompt();
+  void OnSetDefaultViewer(bool on);
   void OnOpenFromInstance(const wchar_t* path);
   void OnSize();
   void OnPaint();
@@ -110,6 +114,8 @@ class CTormaveDlg : public app::CModalDialog {
   // The settings window: at most one; the lock-screen request shows its lock-screen page.
   void CmdSettings(WORD id);
   void OpenSettings(popup_dialog::SettingPage page);
+  // The main menu's default-viewer switch.
+  void CmdDefaultViewer(WORD id);
   // The file and the desktop: the recycle bin, the shell's folder window and program chooser, the
   // wallpaper, the printer, the clipboard.
   void CmdDelete(WORD id);

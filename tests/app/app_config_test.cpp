@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/app_config.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 using app::CAppConfig;
@@ -233,4 +236,17 @@ TEST_F(AppConfigTest, WindowPlacementRoundTrip) {
   config.CaptureWindowPlacement(w);
   EXPECT_EQ(config.last_position, L"MAX");
   DestroyWindow(w);
+}
+
+TEST_F(AppConfigTest, ANewFileIsUtf16SoTextOutsideTheAnsiCodePageSurvivesASave) {
+  {
+    CAppConfig config(file_);
+    config.last_position = L"中文-测试";
+    config.Save();
+  }
+  const std::vector<std::uint8_t> bytes = test_support::ReadBytes(file_);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes[0], 0xFF);
+  EXPECT_EQ(bytes[1], 0xFE);
+  EXPECT_EQ(ReadKey(file_, L"app", L"last_position"), L"中文-测试");
 }

@@ -42,8 +42,7 @@ class LaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StopTrayPeers();
-    test_support::RemoveTree(data_);
-    CreateDirectoryW(data_.c_str(), nullptr);
+    test_support::FreshViewerData();
     picture_ = pictures_.File(L"照片 01.jpg");
     Touch(picture_);
   }

@@ -263,3 +263,45 @@ TEST_F(SettingsTest, TheTrayHearsOfTheHotKeyAndTheLockScreen) {
 }
 
 }  // namespace e2e
+
+namespace e2e {
+
+TEST_F(SettingsTest, AFileTypeChosenInTheSettingsIsRegisteredWhenTheyClose) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\Vistroma.png");
+  Start(Quoted(Place(L"photo.jpg", L"照片.jpg")));
+  ASSERT_TRUE(PumpUntil([] { return TrayPeerRunning(); }, 10s));
+  window_.Key(VK_F5);
+  HWND settings = WaitForSettings();
+  ASSERT_NE(settings, nullptr);
+  SettingsLayout layout(settings);
+  layout.ShowPage(2);
+  layout.Click(L"png", 2);
+  ASSERT_TRUE(layout.WaitForAccent(L"png", 2)) << "the box shows ticked";
+  Screenshot(L"settings_file_types.png", WaitForPanel(settings));
+  EXPECT_TRUE(TrayRecorded("1 4 png 1\n"));
+
+  // The choice is on record at once, in a file that keeps any text; the system hears of it on closing.
+  const std::wstring record = data_ + L"user_assoc.ini";
+  const std::vector<std::uint8_t> bytes = ReadBytes(record);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes[0], 0xFF);
+  EXPECT_EQ(bytes[1], 0xFE) << "UTF-16LE with its byte-order mark";
+  EXPECT_EQ(Stored(record, L"app", L"png"), L"1");
+  wchar_t command[1024] = {};
+  DWORD size = sizeof(command);
+  EXPECT_NE(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Classes\\Vistroma.png\\shell\\open\\command", nullptr,
+                         RRF_RT_REG_SZ, nullptr, command, &size),
+            ERROR_SUCCESS)
+      << "not before the window closes";
+  CloseSettings(settings, layout);
+  size = sizeof(command);
+  ASSERT_TRUE(PumpUntil([&] {
+    size = sizeof(command);
+    return RegGetValueW(HKEY_CURRENT_USER, L"Software\\Classes\\Vistroma.png\\shell\\open\\command", nullptr,
+                        RRF_RT_REG_SZ, nullptr, command, &size) == ERROR_SUCCESS;
+  })) << "Vistroma.png is registered";
+  EXPECT_EQ(_wcsicmp(command, (L"\"" + install_.exe() + L"\" \"%1\"").c_str()), 0);
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\Vistroma.png");
+}
+
+}  // namespace e2e

@@ -52,8 +52,7 @@ class TrayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test_support::StopTrayPeers();
-    test_support::RemoveTree(data_);
-    CreateDirectoryW(data_.c_str(), nullptr);
+    test_support::FreshViewerData();
   }
   void TearDown() override {
     if (viewer_.Running()) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/viewer_process.h"
+#include "ui_toolkit/layout_document.h"
+#include "ui_toolkit/toolkit.h"
 
 namespace e2e {
 
@@ -72,8 +75,7 @@ class ViewerTest : public ::testing::Test {
   explicit ViewerTest(const ViewerInstall::Options& options) : install_(options) {}
   void SetUp() override {
     ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));  // the screenshots' encoder
-    RemoveTree(data_);
-    CreateDirectoryW(data_.c_str(), nullptr);
+    FreshViewerData();
   }
   void TearDown() override {
     for (ViewerProcess* p : {&first_, &second_})
@@ -138,6 +140,22 @@ class ViewerTest : public ::testing::Test {
     }
   }
   int Percent() const { return TitleZoomPercent(window_.Title()); }
+  // A pop-up of the viewer's (a menu, a prompt) once it is there; null when none came.
+  HWND WaitForMenu(const wchar_t* window_class) {
+    HWND menu = nullptr;
+    PumpUntil([&] { return (menu = first_.FindWindowOf(window_class)) != nullptr; }, 10s);
+    return menu;
+  }
+  bool Closes(HWND menu) { return PumpUntil([&] { return !IsWindow(menu); }, 10s); }
+  // A toolkit layout laid out at its window's size: the controls' rectangles in the window's client area.
+  // Needs the toolkit pointed at the installation's package.
+  std::unique_ptr<ui_toolkit::LayoutDocument> MenuLayout(const wchar_t* file) {
+    auto doc = std::make_unique<ui_toolkit::LayoutDocument>();
+    if (!ui_toolkit::CToolkit::Get().LoadLayout(file, ui_toolkit::PackageSource::kResourcePackage, *doc)) return nullptr;
+    ui_toolkit::ArrangeLayout(*doc->root, doc->window.size.cx, doc->window.size.cy);
+    return doc;
+  }
+  static POINT Centre(const ui_toolkit::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
   std::wstring data_ = ViewerDataFolder();
   ViewerInstall install_;

@@ -712,26 +712,12 @@ class ViewerControlsTest : public ViewerTest {
   [[nodiscard]] int MenuButtonCell() const {
     return ShownCell(ViewerWindow::CaptureOf(window_.menubar()), RECT{0, 0, 30, 30}, menu_sheet_).column;
   }
-  HWND WaitForMenu(const wchar_t* window_class) {
-    HWND menu = nullptr;
-    PumpUntil([&] { return (menu = first_.FindWindowOf(window_class)) != nullptr; }, 10s);
-    return menu;
-  }
-  // A menu layout laid out at its window's size: the items' rectangles in the menu's client area.
-  std::unique_ptr<ui_toolkit::LayoutDocument> MenuLayout(const wchar_t* file) {
-    auto doc = std::make_unique<ui_toolkit::LayoutDocument>();
-    if (!ui_toolkit::CToolkit::Get().LoadLayout(file, ui_toolkit::PackageSource::kResourcePackage, *doc)) return nullptr;
-    ui_toolkit::ArrangeLayout(*doc->root, doc->window.size.cx, doc->window.size.cy);
-    return doc;
-  }
-  static POINT Centre(const ui_toolkit::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
   static RECT WorkArea(HWND window) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
     GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
     return info.rcWork;
   }
-  bool Closes(HWND menu) { return PumpUntil([&] { return !IsWindow(menu); }, 10s); }
   // True once the menu, captured into shot, shows each item's icon dark (enabled) or light (disabled) as
   // wanted, in order.
   bool WaitForItems(HWND menu, const ui_toolkit::LayoutDocument& layout, const std::vector<bool>& enabled,

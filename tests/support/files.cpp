@@ -16,6 +16,12 @@ std::vector<std::uint8_t> ReadBytes(const std::wstring& path) {
   return bytes;
 }
 
+std::wstring ReadProfileValue(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
+  wchar_t buffer[512] = {};
+  GetPrivateProfileStringW(section, key, L"\n", buffer, 512, file.c_str());
+  return buffer;
+}
+
 std::string ReadText(const std::wstring& path) {
   const std::vector<std::uint8_t> bytes = ReadBytes(path);
   return std::string(bytes.begin(), bytes.end());

@@ -9,6 +9,8 @@ namespace test_support {
 [[nodiscard]] std::string ReadText(const std::wstring& path);  // the bytes as they are; empty when unreadable
 [[nodiscard]] std::vector<std::uint8_t> ReadBytes(const std::wstring& path);
 bool WriteBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes);
+// A key's value through the profile functions; "\n" when the key is absent.
+[[nodiscard]] std::wstring ReadProfileValue(const std::wstring& file, const wchar_t* section, const wchar_t* key);
 // An empty file; false when it cannot be made.
 bool Touch(const std::wstring& path);
 

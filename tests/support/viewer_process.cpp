@@ -124,4 +124,11 @@ std::wstring ViewerDataFolder() {
   return std::wstring(appdata) + L"\\Vistroma\\";
 }
 
+void FreshViewerData() {
+  const std::wstring data = ViewerDataFolder();
+  RemoveTree(data);
+  CreateDirectoryW(data.c_str(), nullptr);
+  WritePrivateProfileStringW(L"app", L"default_viewer_start_tip", L"0", (data + L"config.ini").c_str());
+}
+
 }  // namespace test_support

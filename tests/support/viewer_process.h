@@ -54,4 +54,8 @@ class ViewerProcess {
 
 // The viewer's per-user data folder in this prefix, with its trailing backslash.
 std::wstring ViewerDataFolder();
+// An empty data folder but for a config.ini that turns the default-viewer offer at start off: every
+// installation of a test is a new folder, so the viewer is never its default, and the offer would
+// stand over the window the test drives. The tests of the offer turn it on again.
+void FreshViewerData();
 }  // namespace test_support
