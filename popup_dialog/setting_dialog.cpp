@@ -135,6 +135,14 @@ void DlgSetting2::FitWidths() {
   };
   for (const wchar_t* name : kFittedOptions) fit(name, fitted_options_);
   for (const wchar_t* name : kFittedChecks) fit(name, fitted_checks_);
+  // The captions before the number fields and the button's face grow with their text too (some languages
+  // take half as much room again as English), keeping the layout's width as the least.
+  const auto grow = [this](const wchar_t* name, int margin) {
+    if (CControlUI* c = FindControl(name)) c->fixed_width = std::max(c->fixed_width, TextWidth(c, c->text) + margin);
+  };
+  grow(L"save_jpeg_quality_desc", 16);
+  grow(L"max_multiple", 16);
+  grow(L"sys_panel", 32);
   Relayout();
 }
 

@@ -13,8 +13,8 @@ packages=(
   imagemagick libimage-exiftool-perl libjpeg-turbo-progs librsvg2-bin
   # the test printer's rasteriser: Wine's PostScript driver pipes its pages into Ghostscript
   ghostscript
-  # a CJK face for the Chinese texts
-  fonts-wqy-microhei
+  # a CJK face for the Chinese texts, and one for the scripts it lacks (Arabic)
+  fonts-wqy-microhei fonts-dejavu-core
   ca-certificates
 )
 

@@ -305,9 +305,10 @@ TEST_F(SettingDialogTest, PagesFollowTheListAndTheLockScreenRequest) {
 }
 
 // Every text of every page fits its control, and the fitted options are exactly as wide as their text,
-// with the English pack and the Chinese one.
-TEST_F(SettingDialogTest, TextsFitWithTheEnglishAndTheChinesePack) {
-  for (const wchar_t* pack : {L"en.ini", L"cn_simp.ini", L"ja.ini"}) {
+// with every language pack.
+TEST_F(SettingDialogTest, TextsFitWithEveryLanguagePack) {
+  for (const wchar_t* pack : {L"en.ini", L"cn_simp.ini", L"cn_trad.ini", L"ja.ini", L"ko.ini", L"de.ini", L"fr.ini",
+                              L"es.ini", L"it.ini", L"pt.ini", L"ru.ini", L"ar.ini"}) {
     SCOPED_TRACE(testing::Message() << pack);
     Key(L"app", L"language_id", pack);
     app::CAppConfig language_source(ini_);
@@ -332,7 +333,9 @@ TEST_F(SettingDialogTest, TextsFitWithTheEnglishAndTheChinesePack) {
         EXPECT_LE(c->rect.right, pages->rect.right) << c->name;
       }
     }
-    // The pages as a user sees them, in this pack.
+    // The pages as a user sees them, in an alphabetic and two CJK packs.
+    const std::wstring shown = pack;
+    if (shown != L"en.ini" && shown != L"cn_simp.ini" && shown != L"ja.ini") continue;
     for (int page = 0; page <= 4; ++page) {
       ShowPage(static_cast<SettingPage>(page));
       std::wstring name = pack;
