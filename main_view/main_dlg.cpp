@@ -268,6 +268,9 @@ bool CTormaveDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       return true;
     case WM_APP_ASK_DEFAULT_VIEWER:
       return true;  // the prompt comes with the association settings
+    case WM_APP_FEEDBACK_CLOSED:
+      if (feedback_ && !feedback_->hwnd()) feedback_.reset();  // a form still running ends first
+      return true;
     case WM_MENU_RESULT:
       switch (static_cast<int>(wp)) {
         case ID_OPEN: case ID_TOPMOST: case ID_WHEEL_PAGES: case ID_WHEEL_ZOOM: case ID_SETTINGS: case ID_ABOUT:
@@ -399,6 +402,7 @@ void CTormaveDlg::RequestClose() {
 
 void CTormaveDlg::OnClose() {
   view_.CloseWheelPrompt();
+  if (feedback_ && feedback_->hwnd()) feedback_->Close(IDCANCEL);
   OnCancel();
   if (services_.config().completely_exit) CompletelyExit();
 }
