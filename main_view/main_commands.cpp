@@ -23,6 +23,7 @@
 #include "popup_dialog/format_converter.h"
 #include "popup_dialog/image_info_wnd.h"
 #include "popup_dialog/message_box.h"
+#include "ui_toolkit/dialog_runner.h"
 #include "view_render/system_cache.h"
 
 namespace main_view {
@@ -87,7 +88,7 @@ std::span<const CTormaveDlg::Command> CTormaveDlg::CommandTable() {
       {ID_ABOUT, &CTormaveDlg::CmdAbout},
       {ID_REDRAW, &CTormaveDlg::CmdView},
       {ID_OPEN_WITH, &CTormaveDlg::CmdOpenWith},
-      {ID_FEEDBACK, nullptr},                    // the feedback dialog
+      {ID_FEEDBACK, &CTormaveDlg::CmdFeedback},
       {ID_SCROLL_UP, &CTormaveDlg::CmdView},
       {ID_SCROLL_DOWN, &CTormaveDlg::CmdView},
       {ID_DEFAULT_VIEWER, &CTormaveDlg::CmdDefaultViewer},
@@ -192,6 +193,13 @@ void CTormaveDlg::CmdConvert(WORD) {
   if (result != 1 || chosen.empty()) return;
   (void)popup_dialog::ConvertImageFormat(path, chosen, services_.config().save_jpeg_quality,
                                          loader ? loader->info.orientation : -1);
+}
+
+void CTormaveDlg::CmdFeedback(WORD) {
+  if (feedback_ && feedback_->hwnd()) return;  // one form at a time: asked again while it runs
+  feedback_.reset();
+  feedback_ = std::make_unique<popup_dialog::CFeedbackDlg>(hwnd());
+  (void)ui_toolkit::RunModalDialog(*feedback_, hwnd());
 }
 
 void CTormaveDlg::CmdAbout(WORD) {

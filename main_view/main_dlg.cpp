@@ -275,6 +275,9 @@ bool CTormaveDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_APP_SET_DEFAULT_VIEWER:
       OnSetDefaultViewer(lp != 0);
       return true;
+    case WM_APP_FEEDBACK_CLOSED:
+      if (feedback_ && !feedback_->hwnd()) feedback_.reset();  // a form still running ends first
+      return true;
     case WM_MENU_RESULT:
       switch (static_cast<int>(wp)) {
         case ID_OPEN: case ID_TOPMOST: case ID_WHEEL_PAGES: case ID_WHEEL_ZOOM: case ID_SETTINGS: case ID_ABOUT:
@@ -408,6 +411,7 @@ void CTormaveDlg::OnClose() {
   view_.CloseWheelPrompt();
   if (settings_ && settings_->hwnd()) settings_->Close(IDCANCEL);
   CloseDefaultViewerPrompt();
+  if (feedback_ && feedback_->hwnd()) feedback_->Close(IDCANCEL);
   OnCancel();
   if (services_.config().completely_exit) CompletelyExit();
 }

@@ -23,9 +23,10 @@
 #include "main_view/logo.h"
 #include "main_view/main_layout.h"
 #include "main_view/menubar.h"
-#include "main_view/serial_job_thread.h"
+#include "basic_lib/serial_job_thread.h"
 #include "main_view/toolbar.h"
 #include "main_view/view_services.h"
+#include "popup_dialog/feedback_dlg.h"
 #include "popup_dialog/png_button.h"
 #include "popup_dialog/setting_dialog.h"
 
@@ -116,6 +117,7 @@ class CTormaveDlg : public app::CModalDialog {
   void OpenSettings(popup_dialog::SettingPage page);
   // The main menu's default-viewer switch.
   void CmdDefaultViewer(WORD id);
+  void CmdFeedback(WORD id);
   // The file and the desktop: the recycle bin, the shell's folder window and program chooser, the
   // wallpaper, the printer, the clipboard.
   void CmdDelete(WORD id);
@@ -150,8 +152,9 @@ class CTormaveDlg : public app::CModalDialog {
   popup_dialog::CPngButton close_button_, maximise_button_, minimise_button_;
   bool closing_ = false;
   bool full_screen_ = false;
-  std::unique_ptr<SerialJobThread> jobs_;
+  std::unique_ptr<basic_lib::SerialJobThread> jobs_;
   std::unique_ptr<popup_dialog::DlgSetting2> settings_;
+  std::unique_ptr<popup_dialog::CFeedbackDlg> feedback_;  // from its opening until it reports its end
   // The channel with the tray: its close request takes the close path.
   ipc::CTrayLink tray_link_{ipc::CIPCMessageMgr::Get(), [this] { RequestClose(); }};
 };

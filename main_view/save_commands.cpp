@@ -77,7 +77,7 @@ void CTormaveDlg::CmdResize(WORD) {
     // step that started before the job.
     picture.GetQueue().WaitRunning();
   }
-  if (!jobs_) jobs_ = std::make_unique<SerialJobThread>();
+  if (!jobs_) jobs_ = std::make_unique<basic_lib::SerialJobThread>();
   jobs_->PostJob([loader = std::move(loader), choice = std::move(choice), replaces_shown, orientation,
                   quality = services_.config().save_jpeg_quality, self = hwnd()] {
     basic_lib::FCAutoInitializeCOM com;

@@ -133,9 +133,12 @@ LRESULT CWindowUI::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     }
     case WM_CLOSE:
-      // The modal runner ends on this; the window itself is destroyed by whoever owns it.
+      // The modal runner ends on this; the window itself is destroyed by whoever owns it. A WM_CLOSE sent
+      // from another thread is handled inside the runner's GetMessage, which would go on waiting: a posted
+      // no-op wakes it to see the flag.
       closed_ = true;
       close_code_ = static_cast<int>(wp);
+      PostMessageW(hwnd_, WM_NULL, 0, 0);
       return 0;
   }
   return DefWindowProcW(hwnd_, msg, wp, lp);
@@ -453,6 +456,8 @@ void CWindowUI::CreateNativeEdits(CControlUI& root) {
   ForEach(root, [&](CControlUI& c) {
     if (c.kind() != ControlKind::kEdit || c.native_window) return;
     DWORD style = WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL;
+    // Several lines, wrapped at the edge; Enter starts a new line (Tab still moves on).
+    if (c.Attribute(L"multiline") == L"true") style = WS_CHILD | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
     if (c.align == HorizontalAlign::kCenter) style |= ES_CENTER;
     if (c.align == HorizontalAlign::kRight) style |= ES_RIGHT;
     if (c.Attribute(L"password") == L"true") style |= ES_PASSWORD;

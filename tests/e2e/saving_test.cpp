@@ -82,26 +82,6 @@ bool AnswerSaveDialog(const ViewerProcess& viewer, const std::wstring& path) {
   }, 10s);
 }
 
-// The edit boxes of a window in the order of their ids, which is the order of the layout.
-std::vector<HWND> EditsOf(HWND window) {
-  std::vector<HWND> edits;
-  EnumChildWindows(window, [](HWND child, LPARAM lp) -> BOOL {
-    wchar_t name[16] = {};
-    GetClassNameW(child, name, 16);
-    if (_wcsicmp(name, L"Edit") == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(child);
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&edits));
-  std::sort(edits.begin(), edits.end(), [](HWND a, HWND b) { return GetDlgCtrlID(a) < GetDlgCtrlID(b); });
-  return edits;
-}
-
-// A control's text; asked of the control itself, as GetWindowText does not for another process.
-std::wstring TextOf(HWND window) {
-  wchar_t text[64] = {};
-  SendMessageW(window, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-
 }  // namespace
 
 TEST_F(ViewerTest, RotationsAreWrittenBackToTheFileOnlyWhenAsked) {

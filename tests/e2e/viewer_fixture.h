@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -67,6 +68,26 @@ inline void ClickAt(HWND window, POINT at) {
   PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
   PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
   PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+// The edit boxes of a window in the order of their ids, which is the order of the layout.
+inline std::vector<HWND> EditsOf(HWND window) {
+  std::vector<HWND> edits;
+  EnumChildWindows(window, [](HWND child, LPARAM lp) -> BOOL {
+    wchar_t name[16] = {};
+    GetClassNameW(child, name, 16);
+    if (_wcsicmp(name, L"Edit") == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(child);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&edits));
+  std::sort(edits.begin(), edits.end(), [](HWND a, HWND b) { return GetDlgCtrlID(a) < GetDlgCtrlID(b); });
+  return edits;
+}
+
+// A control's text; asked of the control itself, as GetWindowText does not for another process.
+inline std::wstring TextOf(HWND window) {
+  wchar_t text[256] = {};
+  SendMessageW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+  return text;
 }
 
 class ViewerTest : public ::testing::Test {

@@ -46,6 +46,7 @@ ViewerInstall::ViewerInstall(const Options& options) {
   CopyInto(dist + L"Vistroma.exe", exe());
   CopyInto(dist + L"Ferrowan.dll", folder() + L"Ferrowan.dll");
   CopyInto(dist + L"FreeImage.dll", folder() + L"FreeImage.dll");  // the decoder of the rarer kinds
+  CopyInto(dist + L"gildan.dll", folder() + L"gildan.dll");  // the HTTP library of the feedback form
   CreateDirectoryW((folder() + L"graph").c_str(), nullptr);
   CopyInto(dist + L"graph\\Tollven.dll", folder() + L"graph\\Tollven.dll");  // the format converter
   if (options.statistics) CopyInto(dist + L"brastel.dll", folder() + L"brastel.dll");

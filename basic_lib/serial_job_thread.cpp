@@ -1,8 +1,30 @@
-#include "main_view/serial_job_thread.h"
+#include "basic_lib/serial_job_thread.h"
 
 #include <process.h>
 
-namespace main_view {
+namespace basic_lib {
+namespace {
+
+// Waits for an object while delivering the messages that other threads send to this one (never posted
+// ones: those stay queued for the thread's own loop).
+bool WaitServingSentMessages(HANDLE object, DWORD timeout_ms) {
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    DWORD left = INFINITE;
+    if (timeout_ms != INFINITE) {
+      const ULONGLONG spent = GetTickCount64() - start;
+      if (spent >= timeout_ms) return WaitForSingleObject(object, 0) == WAIT_OBJECT_0;
+      left = static_cast<DWORD>(timeout_ms - spent);
+    }
+    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &object, left, QS_SENDMESSAGE, 0);
+    if (woke == WAIT_OBJECT_0) return true;
+    if (woke != WAIT_OBJECT_0 + 1) return WaitForSingleObject(object, 0) == WAIT_OBJECT_0;
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);  // delivers the sent messages
+  }
+}
+
+}  // namespace
 
 SerialJobThread::SerialJobThread() : state_(std::make_shared<State>()) {}
 
@@ -55,7 +77,7 @@ bool SerialJobThread::StopJobs(DWORD timeout_ms) {
       return false;
     wait.reset(copy);
   }
-  const bool ended = WaitForSingleObject(wait.get(), timeout_ms) == WAIT_OBJECT_0;
+  const bool ended = WaitServingSentMessages(wait.get(), timeout_ms);
   wait.reset();
   if (!ended) {
     std::lock_guard guard(state_->lock);
@@ -70,4 +92,4 @@ bool SerialJobThread::running() const {
   return state_->thread.valid();
 }
 
-}  // namespace main_view
+}  // namespace basic_lib

@@ -1,7 +1,9 @@
 #pragma once
 // SerialJobThread: runs jobs one after another on a thread of its own, started on the first job and
 // ended when the queue runs dry. Stopping drops the queued jobs and waits a while for the running one; a
-// thread that outlasts the wait is forgotten: it ends after its job and never takes another.
+// thread that outlasts the wait is forgotten: it ends after its job and never takes another. While it
+// waits, the stopping thread still takes messages other threads send it, so a job that sends to a window
+// of that thread (or waits for a thread that does) ends instead of deadlocking.
 #include <windows.h>
 
 #include <deque>
@@ -11,7 +13,7 @@
 
 #include "basic_lib/scoped_handle.h"
 
-namespace main_view {
+namespace basic_lib {
 
 class SerialJobThread {
  public:
@@ -41,4 +43,4 @@ class SerialJobThread {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace main_view
+}  // namespace basic_lib

@@ -10,10 +10,10 @@
 #include <mutex>
 #include <vector>
 
-#include "main_view/serial_job_thread.h"
+#include "basic_lib/serial_job_thread.h"
 #include "tests/support/message_pump.h"
 
-using main_view::SerialJobThread;
+using basic_lib::SerialJobThread;
 using test_support::PumpUntil;
 using namespace std::chrono_literals;
 
@@ -71,5 +71,28 @@ TEST(SerialJobThread, StoppingDropsQueuedJobsAndForgetsAThreadThatOutlastsTheWai
   EXPECT_EQ(WaitForSingleObject(first, 5000), WAIT_OBJECT_0) << "the forgotten thread ends after its job";
   EXPECT_EQ(dropped, 0) << "a dropped job never runs";
   CloseHandle(first);
+  CloseHandle(gate);
+}
+
+TEST(SerialJobThread, StoppingWhileTheRunningJobSendsToTheStoppingThreadDoesNotDeadlock) {
+  HWND window = CreateWindowExW(0, L"STATIC", L"before", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  SerialJobThread jobs;
+  std::atomic<int> started{0};
+  std::atomic<LRESULT> sent{0};
+  HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  jobs.PostJob([&] {
+    started = 1;
+    WaitForSingleObject(gate, 5000);
+    sent = SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"after"));
+  });
+  ASSERT_TRUE(PumpUntil([&] { return started == 1; }, 5s));
+  SetEvent(gate);  // the job now sends to this thread, which is about to wait for it
+  EXPECT_TRUE(jobs.StopJobs(10000));
+  EXPECT_EQ(sent, TRUE);
+  wchar_t text[16] = {};
+  GetWindowTextW(window, text, 16);
+  EXPECT_STREQ(text, L"after");
+  DestroyWindow(window);
   CloseHandle(gate);
 }
