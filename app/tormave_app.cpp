@@ -12,6 +12,7 @@
 #include "app/my_log.h"
 #include "app/process_control.h"
 #include "app/stat_client.h"
+#include "basic_lib/launch_profile.h"
 #include "basic_lib/scoped_handle.h"
 #include "basic_lib/singleton.h"
 #include "image/colour_transform.h"
@@ -78,6 +79,7 @@ bool CTormaveApp::InitInstance() {
   com_ = std::make_unique<FCAutoInitializeCOM>();
   gdiplus_ = std::make_unique<FCAutoInitGDIPlus>();
   image::CreateImagingFactory();
+  basic_lib::MarkLaunchStage(basic_lib::LaunchStage::kPlatform);
 
   CCommandLine::Get().Parse(command_line());
   if (!LaunchDispatch()) return false;
@@ -104,6 +106,7 @@ bool CTormaveApp::InitInstance() {
   main_view::CTormaveDlg dlg(*services_);
   main_dlg_ = &dlg;
   dlg.Create();
+  basic_lib::MarkLaunchStage(basic_lib::LaunchStage::kWindowCreated);
   set_main_window(dlg.hwnd());
   dlg.DoModal();
   main_dlg_ = nullptr;

@@ -4,6 +4,9 @@
 # display (the viewer: the middle of its view shows the fitted picture; feh: its window is mapped, which
 # feh does with the picture loaded). Next: from the Right key until the neighbour is on the display (the
 # viewer's neighbour preloaded meanwhile; feh: until its title names the neighbour). Medians of 5 runs.
+# Beside them, the floor Wine itself sets: a trivial Win32 program that opens a window and paints it, timed
+# the same way. Then the stage profile of one more launch of the viewer (from main.log), and the viewer's
+# private bytes with a 100-megapixel JPEG shown at fit.
 #   ./bench/launch.sh
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -27,6 +30,26 @@ wine_session_start
 ours=$(wine "$VISTROMA_BUILD/bench/launch_bench.exe" "$(winepath -w "$VISTROMA_BUILD/dist/Vistroma.exe")" \
   "$(winepath -w "$folder/a.jpg")" b.jpg $runs </dev/null 2>/dev/null | tr -d '\r')
 value() { awk -v k="$1" '$1 == k {print $2}' <<<"$ours"; }
+floor=$(wine "$VISTROMA_BUILD/bench/launch_bench.exe" --floor "$(winepath -w "$VISTROMA_BUILD/bench/trivial_window.exe")" \
+  $runs </dev/null 2>/dev/null | tr -d '\r' | awk '$1 == "floor" {print $2}')
+
+# One more launch with the log switched on, for its stage profile.
+appdata=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' </dev/null 2>/dev/null | tr -d '\r')")/Vistroma
+mkdir -p "$appdata"
+touch "$appdata/main.log.on"
+wine "$VISTROMA_BUILD/bench/launch_bench.exe" "$(winepath -w "$VISTROMA_BUILD/dist/Vistroma.exe")" \
+  "$(winepath -w "$folder/a.jpg")" b.jpg 1 </dev/null >/dev/null 2>&1
+rm -f "$appdata/main.log.on"
+profile=$(grep -a "launch profile" "$appdata/main.log" 2>/dev/null | tail -1 | sed 's/^.*launch profile/launch profile/')
+
+# A 100-megapixel picture at fit: the viewer's private bytes.
+huge=$VISTROMA_BUILD/bench/work/huge_100mp.jpg
+if [[ ! -s $huge ]]; then
+  log "making a 10000 x 10000 picture"
+  convert -size 2500x2500 plasma:fractal -resize 10000x10000 -quality 90 "$huge"
+fi
+memory=$(wine "$VISTROMA_BUILD/bench/launch_bench.exe" --memory "$(winepath -w "$VISTROMA_BUILD/dist/Vistroma.exe")" \
+  "$(winepath -w "$huge")" </dev/null 2>/dev/null | tr -d '\r' | awk '$1 == "private_mb" {print $2}')
 
 ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 feh_launch=() feh_next=()
@@ -47,6 +70,10 @@ for ((i = 0; i < runs; i++)); do
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-printf '\n%-60s %10s %10s\n' "24 MP JPEG (6000 x 4000), median of $runs, ms" "Vistroma" "feh"
-printf '%-60s %10s %10s\n' "launch until the picture is on the display" "$(value launch)" "$(median "${feh_launch[@]}")"
+printf '\n%-60s %10s %10s %10s\n' "24 MP JPEG (6000 x 4000), median of $runs, ms" "Vistroma" "feh" "floor"
+printf '%-60s %10s %10s %10s\n' "launch until the picture is on the display" "$(value launch)" \
+  "$(median "${feh_launch[@]}")" "$floor"
 printf '%-60s %10s %10s\n' "next (Right) until the neighbour is on the display" "$(value next)" "$(median "${feh_next[@]}")"
+printf '(floor: a Win32 program that only opens and paints a window, under the same Wine)\n'
+printf '\n%s\n' "${profile:-launch profile: none written}"
+printf '\n%-60s %10s\n' "100 MP JPEG (10000 x 10000) at fit, private MB" "${memory:-?}"

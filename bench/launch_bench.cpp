@@ -5,7 +5,12 @@
 //   launch <ms>
 //   next <ms>
 // Usage: launch_bench.exe <Vistroma.exe> <first picture> <neighbour's file name> <runs>
+// With --floor <trivial_window.exe> <runs> it times the benchmark's trivial window program instead, until
+// its colour is on the display, and prints "floor <ms>". With --memory <Vistroma.exe> <picture> it opens
+// the picture, waits until it is on the display and the viewer has settled, and prints the process's
+// private bytes: "private_mb <MB>".
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,38 +35,20 @@ double Now() {
   return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-struct Search {
-  DWORD pid;
-  HWND found;
-};
-
-HWND FindMain(DWORD pid) {
-  Search s{pid, nullptr};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        wchar_t name[64] = {};
-        if (owner != s->pid || !IsWindowVisible(hwnd) || !GetClassNameW(hwnd, name, 64) || wcscmp(name, kMainClass))
-          return TRUE;
-        s->found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
+// The middle of a window's client area on the display, 0xRRGGBB.
+long long ClientMiddleColour(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  POINT middle{r.right / 2, r.bottom / 2};
+  ClientToScreen(window, &middle);
+  const COLORREF c = GetPixel(basic_lib::ScopedWindowDc(nullptr).get(), middle.x, middle.y);
+  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
 // The screen colour at the middle of the view, 0xRRGGBB; -1 while there is no view.
 long long MiddleColour(HWND main) {
   HWND view = GetDlgItem(main, 101);
-  if (!view) return -1;
-  RECT r{};
-  GetClientRect(view, &r);
-  POINT middle{r.right / 2, r.bottom / 2};
-  ClientToScreen(view, &middle);
-  const COLORREF c = GetPixel(basic_lib::ScopedWindowDc(nullptr).get(), middle.x, middle.y);
-  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  return view ? ClientMiddleColour(view) : -1;
 }
 
 // A picture's pixel: not the canvas, the loading sprite, nor the black of a window not painted yet.
@@ -74,6 +61,27 @@ bool IsPicture(long long rgb) {
   return !(r > 200 && g > 80 && g < 190 && b < 100);
 }
 
+HWND FindWindowOfClass(DWORD pid, const wchar_t* class_name) {
+  struct Find {
+    DWORD pid;
+    const wchar_t* class_name;
+    HWND found;
+  } f{pid, class_name, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        wchar_t name[64] = {};
+        if (owner != f->pid || !IsWindowVisible(hwnd) || !GetClassNameW(hwnd, name, 64) || wcscmp(name, f->class_name))
+          return TRUE;
+        f->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? -1.0 : v[v.size() / 2];
@@ -81,7 +89,79 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
+// The floor: the trivial window program from its start until its colour is on the display.
+int TimeFloor(const std::wstring& exe, int runs) {
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    std::wstring line = L"\"" + exe + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    PROCESS_INFORMATION pi{};
+    const double start = Now();
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 3;
+    const basic_lib::ScopedKernelHandle process(pi.hProcess), thread(pi.hThread);
+    HWND window = nullptr;
+    while (Now() - start < 30000) {
+      if (!window) window = FindWindowOfClass(pi.dwProcessId, L"VistromaBenchTrivialWindow");
+      if (window && ClientMiddleColour(window) == 0x3366CC) break;
+      Sleep(1);
+    }
+    times.push_back(Now() - start);
+    if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.get(), 10000) != WAIT_OBJECT_0) TerminateProcess(process.get(), 1);
+  }
+  std::printf("floor %.1f\n", Median(times));
+  return 0;
+}
+
+// The viewer's private bytes with the picture shown at fit, once its work has settled.
+int MeasureMemory(const std::wstring& exe, const std::wstring& picture) {
+  std::wstring line = L"\"" + exe + L"\" \"" + picture + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  si.dwFlags = STARTF_USESTDHANDLES;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 3;
+  const basic_lib::ScopedKernelHandle process(pi.hProcess), thread(pi.hThread);
+  const double start = Now();
+  HWND main = nullptr;
+  while (Now() - start < 60000) {
+    if (!main) main = FindWindowOfClass(pi.dwProcessId, kMainClass);
+    if (main && IsPicture(MiddleColour(main))) break;
+    Sleep(5);
+  }
+  // The largest figure over the next seconds: the zoom frames and the neighbours' preloads come after
+  // the first frame.
+  SIZE_T peak = 0;
+  for (int i = 0; i < 40; ++i) {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof(counters);
+    if (GetProcessMemoryInfo(process.get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters)))
+      peak = std::max(peak, counters.PrivateUsage);
+    Sleep(100);
+  }
+  if (main) PostMessageW(main, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process.get(), 10000) != WAIT_OBJECT_0) TerminateProcess(process.get(), 1);
+  std::printf("private_mb %.1f\n", static_cast<double>(peak) / (1024.0 * 1024.0));
+  return 0;
+}
+
+// The viewer would offer to become the default picture program over the picture being timed: this
+// machine's settings say not to.
+void TurnOffDefaultViewerOffer() {
+  wchar_t appdata[MAX_PATH] = {};
+  const DWORD n = GetEnvironmentVariableW(L"APPDATA", appdata, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return;
+  const std::wstring folder = std::wstring(appdata) + L"\\Vistroma";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  WritePrivateProfileStringW(L"app", L"default_viewer_start_tip", L"0", (folder + L"\\config.ini").c_str());
+}
+
 int wmain(int argc, wchar_t** argv) {
+  TurnOffDefaultViewerOffer();
+  if (argc >= 4 && std::wstring(argv[1]) == L"--floor") return TimeFloor(argv[2], std::max(1, _wtoi(argv[3])));
+  if (argc >= 4 && std::wstring(argv[1]) == L"--memory") return MeasureMemory(argv[2], argv[3]);
   if (argc < 5) return 2;
   const std::wstring exe = argv[1], picture = argv[2], neighbour = argv[3];
   const int runs = std::max(1, _wtoi(argv[4]));
@@ -98,7 +178,7 @@ int wmain(int argc, wchar_t** argv) {
     const basic_lib::ScopedKernelHandle process(pi.hProcess), thread(pi.hThread);
     HWND main = nullptr;
     while (Now() - start < 30000) {
-      if (!main) main = FindMain(pi.dwProcessId);
+      if (!main) main = FindWindowOfClass(pi.dwProcessId, kMainClass);
       if (main && IsPicture(MiddleColour(main))) break;
       Sleep(1);
     }

@@ -14,6 +14,7 @@
 #include "app/process_control.h"
 #include "app/start_source.h"
 #include "app/stat_client.h"
+#include "basic_lib/launch_profile.h"
 #include "basic_lib/scoped_handle.h"
 #include "basic_lib/text_convert.h"
 #include "image/current_picture.h"
@@ -510,6 +511,7 @@ void CTormaveDlg::OnSize() {
 }
 
 void CTormaveDlg::OnPaint() {
+  basic_lib::MarkLaunchStage(basic_lib::LaunchStage::kFirstPaint);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd(), &ps);
   RECT client;

@@ -7,6 +7,7 @@
 
 #include "basic_lib/dib_info.h"
 #include "basic_lib/gdi_draw.h"
+#include "basic_lib/launch_profile.h"
 #include "image/current_picture.h"
 #include "image/enhancement.h"
 #include "image/format_table.h"
@@ -162,6 +163,14 @@ CPreRenderKeyFrame::CPreRenderKeyFrame(CViewRenderer& renderer, HWND view_window
       settings_(std::move(settings)), fit_ratio_(renderer.zoom().ratio()),
       fit_w_(renderer.zoom().geometry().zoomed_width), fit_h_(renderer.zoom().geometry().zoomed_height) {
   if (!settings_.fit_decoder) settings_.fit_decoder = image::DecodeToSize;
+  // The launch's profile counts the first fitted decode of the process, wherever it runs.
+  settings_.fit_decoder = [decode = std::move(settings_.fit_decoder)](const image::CWICImageLoader& loader, int width,
+                                                                      int height, bool colour_manage, HBRUSH background) {
+    basic_lib::MarkLaunchStage(basic_lib::LaunchStage::kDecodeStart);
+    basic_lib::ScopedBitmap bitmap = decode(loader, width, height, colour_manage, background);
+    basic_lib::MarkLaunchStage(basic_lib::LaunchStage::kDecodeEnd);
+    return bitmap;
+  };
   LOGBRUSH canvas{};
   const COLORREF back = settings_.background && GetObjectW(settings_.background, sizeof(canvas), &canvas) ? canvas.lbColor : 0;
   canvas_ = {GetRValue(back) / 255.0f, GetGValue(back) / 255.0f, GetBValue(back) / 255.0f, 1.0f};
@@ -328,7 +337,9 @@ void CPreRenderKeyFrame::RequestZoomContext() {
 }
 
 void CPreRenderKeyFrame::DrawFit(HDC dc, int left, int top, int right, int bottom) {
-  if (fit_bitmap_) basic_lib::DrawBitmap(dc, fit_bitmap_.get(), RECT{left, top, right, bottom});
+  if (!fit_bitmap_) return;
+  basic_lib::DrawBitmap(dc, fit_bitmap_.get(), RECT{left, top, right, bottom});
+  basic_lib::MarkLaunchStage(basic_lib::LaunchStage::kFirstFrame);
 }
 
 bool CPreRenderKeyFrame::DrawWithTarget(HDC dc, const FrameOrder& order, int left, int top, int right, int bottom) {
