@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "basic_lib/gdiplus.h"
+#include "basic_lib/launch_profile.h"
 #include "basic_lib/scoped_handle.h"
 #include "basic_lib/shared_file_stream.h"
 #include "image/colour_transform.h"
@@ -241,7 +242,9 @@ std::pair<int, int> GetOrientedSize(const CWICImageLoader* loader) {
   return {static_cast<int>(w), static_cast<int>(h)};
 }
 
-bool DecodeToPixels(const CWICImageLoader& loader, int width, int height, bool colour_manage, BgraBuffer& out) {
+namespace {
+
+bool DecodeToPixelsNow(const CWICImageLoader& loader, int width, int height, bool colour_manage, BgraBuffer& out) {
   if (width <= 0 || height <= 0 || !loader.source) return false;
   const std::uint32_t transform = OrientationToTransform(loader.info.orientation);
   if (TransformTurns(transform)) std::swap(width, height);
@@ -261,6 +264,17 @@ bool DecodeToPixels(const CWICImageLoader& loader, int width, int height, bool c
   out = std::move(sized);
   return true;
 }
+
+}  // namespace
+
+bool DecodeToPixels(const CWICImageLoader& loader, int width, int height, bool colour_manage, BgraBuffer& out) {
+  // The launch's profile counts the process's first decode to a size, the one of the picture it opens with.
+  basic_lib::MarkLaunchStage(basic_lib::LaunchStage::kDecodeStart);
+  const bool decoded = DecodeToPixelsNow(loader, width, height, colour_manage, out);
+  basic_lib::MarkLaunchStage(basic_lib::LaunchStage::kDecodeEnd);
+  return decoded;
+}
+
 
 basic_lib::ScopedBitmap ComposePixels(const BgraBuffer& pixels, HBRUSH background) {
   FCObjImage image;

@@ -163,14 +163,6 @@ CPreRenderKeyFrame::CPreRenderKeyFrame(CViewRenderer& renderer, HWND view_window
       settings_(std::move(settings)), fit_ratio_(renderer.zoom().ratio()),
       fit_w_(renderer.zoom().geometry().zoomed_width), fit_h_(renderer.zoom().geometry().zoomed_height) {
   if (!settings_.fit_decoder) settings_.fit_decoder = image::DecodeToSize;
-  // The launch's profile counts the first fitted decode of the process, wherever it runs.
-  settings_.fit_decoder = [decode = std::move(settings_.fit_decoder)](const image::CWICImageLoader& loader, int width,
-                                                                      int height, bool colour_manage, HBRUSH background) {
-    basic_lib::MarkLaunchStage(basic_lib::LaunchStage::kDecodeStart);
-    basic_lib::ScopedBitmap bitmap = decode(loader, width, height, colour_manage, background);
-    basic_lib::MarkLaunchStage(basic_lib::LaunchStage::kDecodeEnd);
-    return bitmap;
-  };
   LOGBRUSH canvas{};
   const COLORREF back = settings_.background && GetObjectW(settings_.background, sizeof(canvas), &canvas) ? canvas.lbColor : 0;
   canvas_ = {GetRValue(back) / 255.0f, GetGValue(back) / 255.0f, GetBValue(back) / 255.0f, 1.0f};
