@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# make-format-fixtures.sh CONVERT OUT_DIR: one 40 x 30 picture with known pixels in every read-only format a
+# Debian tool here writes, and the TIFF kinds beyond the platform's readers.
+# known.png: grey (#808080) with a red top-left, a green top-right, a blue bottom-left and a white
+# bottom-right 10 x 8 block, so that a picture turned or mirrored shows it. known_mono.pbm: black with a
+# white top-left 10 x 8 block and a white 4 x 4 square at (30, 22), for the one-bit formats.
+set -euo pipefail
+convert="$1"
+out="$2"
+mkdir -p "$out"
+cd "$out"
+"$convert" -size 40x30 xc:'#808080' -fill '#ff0000' -draw 'rectangle 0,0 9,7' -fill '#00ff00' \
+  -draw 'rectangle 30,0 39,7' -fill '#0000ff' -draw 'rectangle 0,22 9,29' -fill '#ffffff' \
+  -draw 'rectangle 30,22 39,29' -depth 8 -type TrueColor known.png
+"$convert" known.png -depth 8 known.ppm
+"$convert" -size 40x30 xc:black -fill white -draw 'rectangle 0,0 9,7' -draw 'rectangle 30,22 33,25' \
+  -depth 1 -type Bilevel known_mono.png
+"$convert" known_mono.png known_mono.pbm
+
+# ImageMagick
+"$convert" known.png known.psd
+# TGA true colour, run-length and colour-mapped, with a top-left origin. (This ImageMagick, given no
+# orientation, writes rows top first under a header declaring the bottom-left origin: readers that follow
+# the header, netpbm's among them, show those upside down.) netpbm's below have the bottom-left origin.
+"$convert" known.png -orient TopLeft -type TrueColor known.tga
+"$convert" known.png -orient TopLeft -type TrueColor -compress RLE known_rle.tga
+"$convert" known.png -orient TopLeft -type Palette known_mapped.tga
+"$convert" known.png -define dds:compression=none known.dds
+"$convert" known.png known.hdr
+"$convert" known.png known.pfm
+"$convert" known.png known.jng
+"$convert" known.png known.pict
+"$convert" known.png pict:known.pct
+"$convert" known.png pict:known.pic
+"$convert" known.png sun:known.ras
+"$convert" known.png known.sgi
+"$convert" known.png sgi:known.rgb
+"$convert" known.png sgi:known.rgba
+"$convert" known.png -colorspace gray sgi:known.bw
+"$convert" known.png known.pcx
+"$convert" known_mono.png known_mono.xbm
+"$convert" known.png known.xpm
+"$convert" known_mono.png wbmp:known_mono.wap
+"$convert" known_mono.png wbmp:known_mono.wbm
+"$convert" known.png -compress none known_ascii.ppm
+"$convert" known.png -colorspace gray known.pgm
+# netpbm
+pbmtowbmp known_mono.pbm >known_mono.wbmp
+ppmtoilbm known.ppm >known.iff 2>/dev/null
+ppmtoilbm known.ppm >known.lbm 2>/dev/null
+ppmtopcx -8bit known.ppm >known_netpbm.pcx 2>/dev/null
+pnmtosgi known.ppm >known_netpbm.sgi
+pnmtorast known.ppm >known_netpbm.ras 2>/dev/null
+# Colours in hexadecimal: netpbm's names follow the web's "Gray" (128), XPM readers X11's (190).
+ppmtoxpm -hexonly known.ppm >known_netpbm.xpm 2>/dev/null
+ppmtotga -rgb known.ppm >known_netpbm_rle.tga 2>/dev/null
+ppmtotga -rgb -norle known.ppm >known_netpbm.tga 2>/dev/null
+ppmtotga -cmap known.ppm >known_netpbm_mapped.tga 2>/dev/null
+pbmtoxbm known_mono.pbm >known_netpbm.xbm
+# OpenJPEG and libwebp
+# Three resolution levels: the default six need a picture of at least 32 x 32.
+opj_compress -n 3 -i known.ppm -o known.jp2 >/dev/null
+opj_compress -n 3 -i known.ppm -o known.j2k >/dev/null
+cp known.j2k known.j2c
+cwebp -quiet -lossless known.png -o known.webp
+
+# TIFF kinds the platform's readers leave to the library, written by libtiff's tools.
+"$convert" known.png -type TrueColor -define quantum:format=floating-point -depth 32 float.tif
+tiffcp -c zip:3 float.tif tiff_float_predictor.tif
+tiffcp -c sgilog float.tif tiff_logluv.tif
+"$convert" known.png -type TrueColor -depth 8 -compress none known_rgb.tif
+tiffcp -t -w 16 -l 16 -c jpeg:95 known_rgb.tif tiff_tiled_jpeg.tif
+# Grey and alpha, two samples: the left half opaque, the right half transparent.
+"$convert" known.png -colorspace gray \( -size 40x30 xc:white -fill black -draw 'rectangle 20,0 39,29' \) \
+  -alpha off -compose CopyOpacity -composite -depth 8 -compress none grey_alpha.tif
+tiffcp -c lzw grey_alpha.tif tiff_grey_alpha.tif
+rm -f float.tif grey_alpha.tif known_rgb.tif
+
+# Old-style JPEG in TIFF (compression 6), which no tool writes any more: built here after the TIFF 6.0
+# description of it, a whole baseline JPEG stream named by JPEGInterchangeFormat and used as the one strip.
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
+le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16)); }
+entry() { le16 "$1"; le16 "$2"; le32 "$3"; if (($2 == 3 && $3 == 1)); then le16 "$4"; le16 0; else le32 "$4"; fi; }
+"$convert" known.png -type TrueColor -sampling-factor 1x1 -quality 95 ojpeg_stream.jpg
+jpeg_size=$(stat -c %s ojpeg_stream.jpg)
+entries=13
+bits_at=$((8 + 2 + entries * 12 + 4))
+jpeg_at=$((bits_at + 6))
+{
+  printf 'II*\0'; le32 8; le16 $entries
+  entry 256 3 1 40; entry 257 3 1 30; entry 258 3 3 $bits_at; entry 259 3 1 6; entry 262 3 1 6
+  entry 273 4 1 $jpeg_at; entry 277 3 1 3; entry 278 3 1 30; entry 279 4 1 "$jpeg_size"
+  entry 512 3 1 1; entry 513 4 1 $jpeg_at; entry 514 4 1 "$jpeg_size"
+  le16 530; le16 3; le32 2; le16 1; le16 1  # YCbCrSubSampling 1, 1: the stream is 4:4:4
+  le32 0
+  le16 8; le16 8; le16 8
+  cat ojpeg_stream.jpg
+} >tiff_old_jpeg.tif
+rm -f ojpeg_stream.jpg
+
+# Camera raw as DNG, made with libtiff's tools: the raw data in a 16-bit linear-raw picture holding known.png
+# mirrored left to right, so a developed picture and the preview (known.png itself) tell apart.
+"$convert" known.png -flop -type TrueColor -depth 16 -compress none raw_data.tif
+"$convert" known.png -type TrueColor -depth 8 -compress none preview_full.tif
+"$convert" known.png -resize 20x15 -type TrueColor -depth 8 -compress none preview_small.tif
+as_dng() { # out: first directory the preview (when there is one), then the raw data
+  tiffset -s 50706 1 4 0 0 "$1"
+  local raw_dir=$(($(tiffinfo "$1" 2>/dev/null | grep -c 'TIFF Directory') - 1))
+  ((raw_dir == 0)) || tiffset -s 254 1 "$1"
+  tiffset -d "$raw_dir" -s 262 34892 "$1"
+}
+tiffcp preview_full.tif raw_data.tif raw_full_preview.dng && as_dng raw_full_preview.dng
+tiffcp preview_small.tif raw_data.tif raw_small_preview.dng && as_dng raw_small_preview.dng
+tiffcp raw_data.tif raw_no_preview.dng && as_dng raw_no_preview.dng
+rm -f raw_data.tif preview_full.tif preview_small.tif
+
+# Files no decoder takes: text behind picture extensions, an empty file, and a colour-mapped run-length
+# TGA cut short inside its colour map (once freed twice by the library's reader).
+for ext in pcx g3 dng; do echo 'not a picture' >"text.$ext"; done
+: >empty.tga
+printf '\xcc\x01\x09\x00\x00\x05\x00\x18\x00\x00\x00\x00\x40\x00\x30\x00\x08\xdb\x00\x00\x47\x80\x80' \
+  >truncated_rle.tga
