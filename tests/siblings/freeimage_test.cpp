@@ -53,6 +53,7 @@ constexpr Case kCases[] = {
     {L"known.dds", Look::kKnown, 0, true},
     {L"known.hdr", Look::kKnown, 8, false},
     {L"known.pfm", Look::kKnown, 8, false},
+    {L"known.exr", Look::kKnown, 2, true},  // linear light, encoded back to sRGB
     {L"known.jng", Look::kKnown, 12, true},
     {L"known.pict", Look::kKnown, 0, true},
     {L"known.pct", Look::kKnown, 0, true},
@@ -85,6 +86,7 @@ constexpr Case kCases[] = {
     {L"known_mono.wbm", Look::kMono, 0, true},
     // Camera raw: the full-size preview shown as it is; a smaller one is not taken for the picture.
     {L"raw_full_preview.dng", Look::kKnown, 0, true},
+    {L"raw_jpeg_preview.dng", Look::kKnown, 12, true},
     {L"raw_small_preview.dng", Look::kMirrored, 60, false},
     {L"raw_no_preview.dng", Look::kMirrored, 60, false},
 };

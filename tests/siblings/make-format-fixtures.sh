@@ -112,7 +112,30 @@ as_dng() { # out: first directory the preview (when there is one), then the raw 
 tiffcp preview_full.tif raw_data.tif raw_full_preview.dng && as_dng raw_full_preview.dng
 tiffcp preview_small.tif raw_data.tif raw_small_preview.dng && as_dng raw_small_preview.dng
 tiffcp raw_data.tif raw_no_preview.dng && as_dng raw_no_preview.dng
-rm -f raw_data.tif preview_full.tif preview_small.tif
+# The full-size preview as a camera stores it, a whole JPEG stream (the old-style JPEG layout above), in
+# the first directory of a DNG laid out here; the second holds the raw data, little-endian.
+"$convert" known.png -type TrueColor -sampling-factor 1x1 -quality 95 preview.jpg
+"$convert" known.png -flop -depth 16 -endian LSB rgb:raw.bin
+jpeg_size=$(stat -c %s preview.jpg)
+jpeg_at=344 raw_at=$((344 + jpeg_size + jpeg_size % 2))
+{
+  printf 'II*\0'; le32 8; le16 15
+  entry 254 4 1 1; entry 256 3 1 40; entry 257 3 1 30; entry 258 3 3 194; entry 259 3 1 6; entry 262 3 1 6
+  entry 273 4 1 $jpeg_at; entry 277 3 1 3; entry 278 3 1 30; entry 279 4 1 "$jpeg_size"; entry 512 3 1 1
+  entry 513 4 1 $jpeg_at; entry 514 4 1 "$jpeg_size"; le16 530; le16 3; le32 2; le16 1; le16 1
+  le16 50706; le16 1; le32 4; printf '\x01\x04\0\0'  # DNGVersion 1.4
+  le32 200                                               # the raw data's directory
+  le16 8; le16 8; le16 8
+  le16 11
+  entry 254 4 1 0; entry 256 3 1 40; entry 257 3 1 30; entry 258 3 3 338; entry 259 3 1 1; entry 262 3 1 34892
+  entry 273 4 1 $raw_at; entry 277 3 1 3; entry 278 3 1 30; entry 279 4 1 7200; entry 284 3 1 1
+  le32 0
+  le16 16; le16 16; le16 16
+  cat preview.jpg
+  ((jpeg_size % 2 == 0)) || printf '\0'
+  cat raw.bin
+} >raw_jpeg_preview.dng
+rm -f raw_data.tif preview_full.tif preview_small.tif preview.jpg raw.bin
 
 # Files no decoder takes: text behind picture extensions, an empty file, and a colour-mapped run-length
 # TGA cut short inside its colour map (once freed twice by the library's reader).
@@ -120,3 +143,39 @@ for ext in pcx g3 dng; do echo 'not a picture' >"text.$ext"; done
 : >empty.tga
 printf '\xcc\x01\x09\x00\x00\x05\x00\x18\x00\x00\x00\x00\x40\x00\x30\x00\x08\xdb\x00\x00\x47\x80\x80' \
   >truncated_rle.tga
+
+# OpenEXR, which no tool here writes: known.png in linear light (mid-grey 128 is 0.21586), built after the
+# file layout OpenEXR documents: magic and version, the required header attributes, one offset per
+# scanline, and uncompressed 32-bit float scanlines with their channels in name order (B, G, R).
+f32() { case $1 in 1) printf '\x00\x00\x80\x3f' ;; 0) printf '\0\0\0\0' ;; g) printf '\x89\x0a\x5d\x3e' ;; esac; }
+le64() { le32 "$1"; le32 0; }
+attribute() { printf '%s\0%s\0' "$1" "$2"; le32 "$3"; } # name, type, size; the value follows
+channel() { printf '%s\0' "$1"; le32 2; printf '\0\0\0\0'; le32 1; le32 1; } # FLOAT, sampled 1 x 1
+# The known picture's channel value at (x, y): 1, 0 or g (mid-grey).
+sample() {
+  local x=$1 y=$2 c=$3 rgb
+  if ((y < 8 && x < 10)); then rgb=100; elif ((y < 8 && x >= 30)); then rgb=010
+  elif ((y >= 22 && x < 10)); then rgb=001; elif ((y >= 22 && x >= 30)); then rgb=111; else rgb=ggg; fi
+  echo "${rgb:c:1}"
+}
+{
+  printf '\x76\x2f\x31\x01\x02\0\0\0'
+  attribute channels chlist 55; channel B; channel G; channel R; printf '\0'
+  attribute compression compression 1; printf '\0'
+  attribute dataWindow box2i 16; le32 0; le32 0; le32 39; le32 29
+  attribute displayWindow box2i 16; le32 0; le32 0; le32 39; le32 29
+  attribute lineOrder lineOrder 1; printf '\0'
+  attribute pixelAspectRatio float 4; f32 1
+  attribute screenWindowCenter v2f 8; f32 0; f32 0
+  attribute screenWindowWidth float 4; f32 1
+  printf '\0'
+} >known.exr
+header_size=$(stat -c %s known.exr)
+line_size=$((8 + 3 * 40 * 4))
+{
+  for ((y = 0; y < 30; ++y)); do le64 $((header_size + 30 * 8 + y * line_size)); done
+  for ((y = 0; y < 30; ++y)); do
+    le32 $y; le32 $((3 * 40 * 4))
+    for c in 2 1 0; do for ((x = 0; x < 40; ++x)); do f32 "$(sample $x $y $c)"; done; done
+  done
+} >>known.exr
