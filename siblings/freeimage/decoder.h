@@ -1,6 +1,6 @@
 #pragma once
 // The decoders of FreeImage.dll, tried in a fixed order by load_image: camera raw through LibRaw, WebP
-// through libwebp, then everything else the FreeImage library reads. A decoder that does not know the
+// through libwebp, raw fax through libtiff, then everything else the FreeImage library reads. A decoder that does not know the
 // file, or fails on it, leaves it to the next.
 #include <cstdint>
 #include <string>
@@ -38,6 +38,7 @@ struct Decoder {
 // Each decoder file defines one of these.
 extern const Decoder kRawDecoder;
 extern const Decoder kWebpDecoder;
+extern const Decoder kG3Decoder;
 extern const Decoder kLibraryDecoder;
 
 // The whole file, or nothing when it cannot be read or is larger than any picture file we take (1 GiB).

@@ -35,7 +35,7 @@ extern "C" __declspec(dllexport) IUnknown* __cdecl load_image(const wchar_t* pat
   // Camera raw first: most raw files are TIFF containers the general library would read as their small
   // first picture.
   for (const freeimage::Decoder* decoder : {&freeimage::kRawDecoder, &freeimage::kWebpDecoder,
-                                            &freeimage::kLibraryDecoder}) {
+                                            &freeimage::kG3Decoder, &freeimage::kLibraryDecoder}) {
     freeimage::Picture picture;
     try {
       if (!decoder->knows(name) || !decoder->decode(name, picture) || picture.bgra.empty()) continue;

@@ -39,7 +39,7 @@ struct Case {
   Look look;
   int tolerance;      // per channel; 0 for lossless formats
   bool check_middle;  // the mid-grey is compared too (not where tone mapping or development moves it)
-  int width = 40, height = 30;
+  int width = 40, height = 30;  // a fax line is wider, the picture at its left
 };
 
 constexpr Case kCases[] = {
@@ -84,6 +84,7 @@ constexpr Case kCases[] = {
     {L"known_mono.wbmp", Look::kMono, 0, true},
     {L"known_mono.wap", Look::kMono, 0, true},
     {L"known_mono.wbm", Look::kMono, 0, true},
+    {L"known_mono.g3", Look::kMono, 0, true, 1728, 30},
     // Camera raw: the full-size preview shown as it is; a smaller one is not taken for the picture.
     {L"raw_full_preview.dng", Look::kKnown, 0, true},
     {L"raw_jpeg_preview.dng", Look::kKnown, 12, true},
@@ -130,8 +131,7 @@ void ExpectKnownPixels(const Case& c, const image::BgraBuffer& pixels) {
   ASSERT_EQ(pixels.height, c.height);
   std::uint32_t seen[5];
   for (int i = 0; i < 5; ++i) {
-    const int x = (kPoints[i].x * 2 + 1) * c.width / 80, y = (kPoints[i].y * 2 + 1) * c.height / 60;
-    seen[i] = pixels.Row(y)[x] & 0xFFFFFF;
+    seen[i] = pixels.Row(kPoints[i].y)[kPoints[i].x] & 0xFFFFFF;
   }
   if (c.look == Look::kGrey) {
     // Grey levels of red, green, blue, white: neutral, white stays white, green the lightest of the three.

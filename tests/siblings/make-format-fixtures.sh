@@ -46,6 +46,7 @@ cd "$out"
 "$convert" known.png -colorspace gray known.pgm
 # netpbm
 pbmtowbmp known_mono.pbm >known_mono.wbmp
+pbmtog3 known_mono.pbm >known_mono.g3  # padded to the fax line of 1728
 ppmtoilbm known.ppm >known.iff 2>/dev/null
 ppmtoilbm known.ppm >known.lbm 2>/dev/null
 ppmtopcx -8bit known.ppm >known_netpbm.pcx 2>/dev/null
