@@ -39,7 +39,7 @@ struct Case {
   Look look;
   int tolerance;      // per channel; 0 for lossless formats
   bool check_middle;  // the mid-grey is compared too (not where tone mapping or development moves it)
-  int width = 40, height = 30;  // a fax line is wider, the picture at its left
+  int width = 40, height = 30;  // a fax line is wider, the picture at its left; Koala's size is fixed
 };
 
 constexpr Case kCases[] = {
@@ -85,6 +85,8 @@ constexpr Case kCases[] = {
     {L"known_mono.wap", Look::kMono, 0, true},
     {L"known_mono.wbm", Look::kMono, 0, true},
     {L"known_mono.g3", Look::kMono, 0, true, 1728, 30},
+    {L"known_mono.cut", Look::kMono, 0, true},
+    {L"known_mono.koa", Look::kMono, 0, true, 320, 200},  // an 8 x 8 white cell
     // Camera raw: the full-size preview shown as it is; a smaller one is not taken for the picture.
     {L"raw_full_preview.dng", Look::kKnown, 0, true},
     {L"raw_jpeg_preview.dng", Look::kKnown, 12, true},

@@ -180,3 +180,21 @@ line_size=$((8 + 3 * 40 * 4))
     for c in 2 1 0; do for ((x = 0; x < 40; ++x)); do f32 "$(sample $x $y $c)"; done; done
   done
 } >>known.exr
+
+# Two more kinds no tool here writes, laid out after their descriptions, each white in its top-left corner
+# and black elsewhere:
+# Dr. Halo CUT: width, height, a reserved word, then per row its byte count and run-length packets (a set
+# top bit: a run of the next byte; a zero ends the row). Without a palette file, values read as grey.
+{
+  le16 40; le16 30; le16 0
+  for ((y = 0; y < 30; ++y)); do
+    if ((y < 8)); then le16 5; printf '\x8a\xff\x9e\0\0'; else le16 3; printf '\xa8\0\0'; fi
+  done
+} >known_mono.cut
+# Koala Painter (C64 multicolour, 160 x 200 double-wide pixels): load address 0x6000, 8000 bytes of 8 x 8
+# cells with four 2-bit pixels a byte, 1000 bytes of colours 1 and 2, 1000 of colour 3, the background.
+# The first cell's pixels are colour 1, white (C64 colour 1); the rest are the black background.
+{
+  printf '\0\x60'; printf '\x55%.0s' 1 2 3 4 5 6 7 8; head -c 7992 /dev/zero
+  printf '\x10'; head -c 999 /dev/zero; head -c 1000 /dev/zero; printf '\0'
+} >known_mono.koa
