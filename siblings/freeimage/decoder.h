@@ -43,5 +43,7 @@ extern const Decoder kLibraryDecoder;
 
 // The whole file, or nothing when it cannot be read or is larger than any picture file we take (1 GiB).
 std::vector<std::uint8_t> ReadWholeFile(const std::wstring& path);
+// At most the first `count` bytes of the file.
+std::vector<std::uint8_t> ReadFileHead(const std::wstring& path, unsigned count);
 
 }  // namespace freeimage

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <string>
 
 #include "basic_lib/scoped_handle.h"
@@ -11,7 +12,9 @@
 
 namespace freeimage {
 
-std::vector<std::uint8_t> ReadWholeFile(const std::wstring& path) {
+namespace {
+
+std::vector<std::uint8_t> ReadUpTo(const std::wstring& path, long long limit) {
   const basic_lib::ScopedFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -19,13 +22,19 @@ std::vector<std::uint8_t> ReadWholeFile(const std::wstring& path) {
   std::vector<std::uint8_t> bytes;
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 && size.QuadPart < (1ll << 30)) {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
+    bytes.resize(static_cast<size_t>(std::min(size.QuadPart, limit)));
     DWORD read = 0;
     if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) read = 0;
     bytes.resize(read);
   }
   return bytes;
 }
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::wstring& path) { return ReadUpTo(path, 1ll << 30); }
+
+std::vector<std::uint8_t> ReadFileHead(const std::wstring& path, unsigned count) { return ReadUpTo(path, count); }
 
 }  // namespace freeimage
 

@@ -9,7 +9,7 @@ namespace freeimage {
 namespace {
 
 bool Knows(const std::wstring& path) {
-  const std::vector<std::uint8_t> b = ReadWholeFile(path);
+  const std::vector<std::uint8_t> b = ReadFileHead(path, 12);
   return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WEBP", 4) == 0;
 }
 
