@@ -28,6 +28,25 @@ vistroma_import_library(deps::pugixml libpugixml.a pugixml.hpp)
 vistroma_import_library(deps::webpdecoder libwebpdecoder.a webp/decode.h)
 set_target_properties(deps::pugixml PROPERTIES INTERFACE_COMPILE_DEFINITIONS "PUGIXML_WCHAR_MODE")
 
+vistroma_import_library(deps::tiff libtiff.a tiffio.h)
+vistroma_import_library(deps::png libpng16.a png.h)
+vistroma_import_library(deps::openjp2 libopenjp2.a openjpeg-2.5/openjpeg.h)
+vistroma_import_library(deps::raw libraw_r.a libraw/libraw.h)
+vistroma_import_library(deps::imath libImath-3_1.a Imath/half.h)
+vistroma_import_library(deps::openexr libOpenEXR-3_1.a OpenEXR/ImfRgbaFile.h)
+vistroma_import_library(deps::openexr_iex libIex-3_1.a OpenEXR/Iex.h)
+vistroma_import_library(deps::openexr_thread libIlmThread-3_1.a OpenEXR/IlmThread.h)
+set_target_properties(deps::openexr PROPERTIES
+  INTERFACE_LINK_LIBRARIES "deps::openexr_thread;deps::openexr_iex;deps::imath;deps::zlib;Threads::Threads")
+vistroma_import_library(deps::freeimage libfreeimage.a FreeImage.h)
+set_target_properties(deps::openjp2 PROPERTIES INTERFACE_COMPILE_DEFINITIONS "OPJ_STATIC")
+# Built on the other codec libraries; FreeImage.h without dllimport for the static library.
+set_target_properties(deps::freeimage PROPERTIES INTERFACE_COMPILE_DEFINITIONS "FREEIMAGE_LIB"
+  INTERFACE_LINK_LIBRARIES "deps::raw;deps::openjp2;deps::tiff;deps::png;deps::openexr;deps::imath;deps::jpeg;deps::zlib")
+set_target_properties(deps::tiff PROPERTIES INTERFACE_LINK_LIBRARIES "deps::jpeg;deps::zlib")
+set_target_properties(deps::png PROPERTIES INTERFACE_LINK_LIBRARIES "deps::zlib")
+set_target_properties(deps::raw PROPERTIES INTERFACE_LINK_LIBRARIES "deps::jpeg;deps::zlib;ws2_32")
+
 # zlib from Debian's mingw package; the static archive, not the import library of zlib1.dll.
 find_library(ZLIB_STATIC_LIBRARY NAMES libz.a REQUIRED)
 find_path(ZLIB_INCLUDE_DIR NAMES zlib.h REQUIRED)

@@ -64,6 +64,19 @@ std::shared_ptr<CWICImageLoader> OpenJpeg(const std::wstring& path, const OpenOp
   return loader;
 }
 
+// A TIFF kind the platform's decoder opens but cannot decode (floating point with a predictor, for one)
+// fails on its first row.
+bool FirstRowDecodes(IWICBitmapFrameDecode* frame) {
+  UINT w = 0, h = 0;
+  ComPtr<IWICBitmapSource> bgra;
+  if (FAILED(frame->GetSize(&w, &h)) || w == 0 || w > (1u << 24) ||
+      FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, &bgra)))
+    return false;
+  std::vector<BYTE> row(static_cast<size_t>(w) * 4);
+  const WICRect first{0, 0, static_cast<INT>(w), 1};
+  return SUCCEEDED(bgra->CopyPixels(&first, w * 4, static_cast<UINT>(row.size()), row.data()));
+}
+
 std::shared_ptr<CWICImageLoader> OpenWithWic(const std::wstring& path, const OpenOptions& options) {
   IWICImagingFactory* factory = ImagingFactory();
   if (!factory) return nullptr;
@@ -96,6 +109,7 @@ std::shared_ptr<CWICImageLoader> OpenWithWic(const std::wstring& path, const Ope
   }
   ComPtr<IWICBitmapFrameDecode> frame;
   if (FAILED(loader->decoder->GetFrame(chosen, &frame))) return nullptr;
+  if (container == GUID_ContainerFormatTiff && !FirstRowDecodes(frame.Get())) return nullptr;
   UINT contexts = 0;
   if (SUCCEEDED(frame->GetColorContexts(0, nullptr, &contexts)) && contexts > 0) {
     ComPtr<IWICColorContext> context;
@@ -189,6 +203,12 @@ bool IsJpegFile(const std::wstring& path) {
   return head.size() == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
 }
 
+bool IsTiffFile(const std::wstring& path) {
+  const std::vector<std::uint8_t> head = ReadFileHead(path, 4);
+  return head.size() == 4 && ((head[0] == 'I' && head[1] == 'I' && head[2] == 42 && head[3] == 0) ||
+                              (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && head[3] == 42));
+}
+
 }  // namespace
 
 bool ReadSourcePixels(IWICBitmapSource* source, BgraBuffer& out) {
@@ -230,7 +250,9 @@ std::shared_ptr<CWICImageLoader> OpenImageFile(const std::wstring& path, const O
   std::shared_ptr<CWICImageLoader> loader;
   if (IsJpegFile(path)) loader = OpenJpeg(path, options);
   if (!loader) loader = OpenWithWic(path, options);
-  if (!loader) loader = OpenWithGdiplus(path);
+  // GDI+ reads TIFF through the same platform decoder; what that refused (LogLuv, say), GDI+ under Wine
+  // turns into a black picture instead of failing. FreeImage.dll reads those kinds.
+  if (!loader && !IsTiffFile(path)) loader = OpenWithGdiplus(path);
   if (!loader) loader = OpenWithFreeImage(path, options);
   return loader;
 }

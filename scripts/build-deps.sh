@@ -6,7 +6,6 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 toolchain=$VISTROMA_ROOT/cmake/mingw-toolchain.cmake
-recipe_hash=$( { "$MINGW_CXX" --version; cat "$toolchain" "${BASH_SOURCE[0]}"; } | sha256sum | cut -c1-12)
 mkdir -p "$VISTROMA_DEPS_CACHE"/{src,work}
 
 cmake_cross() { # source dir, build dir, install prefix, extra options...
@@ -44,6 +43,83 @@ build_libwebp() {
   cmake_cross "$1" "$2" "$3" -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
     -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
     -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
+}
+build_tiff() {
+  # Every codec libtiff has built in (LogLuv, old-style JPEG, predictors, CCITT), on our libjpeg and zlib;
+  # the optional outside codecs stay off so the library needs nothing more.
+  cmake_cross "$1" "$2" "$3" -DBUILD_SHARED_LIBS=OFF -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF \
+    -Dtiff-docs=OFF -Dcxx=OFF -Djpeg=ON -Dold-jpeg=ON -Dzlib=ON -Dwebp=OFF -Dzstd=OFF -Dlzma=OFF -Djbig=OFF \
+    -Dlerc=OFF -Dlibdeflate=OFF -DCMAKE_PREFIX_PATH="$4" -DJPEG_INCLUDE_DIR="$4/include" \
+    -DJPEG_LIBRARY="$4/lib/libjpeg.a" -DZLIB_USE_STATIC_LIBS=ON
+}
+build_libpng1.6() {
+  cmake_cross "$1" "$2" "$3" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF \
+    -DZLIB_USE_STATIC_LIBS=ON -Dld-version-script=OFF
+}
+build_openjpeg2() {
+  cmake_cross "$1" "$2" "$3" -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_CODEC=OFF -DBUILD_TESTING=OFF
+}
+build_libraw() {
+  # The Debian source ships no configure script. The thread-safe library (libraw_r) is what we link.
+  (cd "$1" && autoreconf -fi >autoreconf.log 2>&1) || { tail -n 40 "$1/autoreconf.log"; return 1; }
+  mkdir -p "$2" && (
+    cd "$2"
+    "$1/configure" --host=$MINGW_HOST CC=$MINGW_CC CXX=$MINGW_CXX CPPFLAGS="-I$4/include" LDFLAGS="-L$4/lib" \
+      CXXFLAGS=-O2 --prefix="$3" --disable-shared --enable-static --disable-openmp --enable-jpeg --enable-zlib \
+      --disable-jasper --disable-lcms --disable-examples >configure.log 2>&1 || { tail -n 40 configure.log; exit 1; }
+    { make -j "$JOBS" && make install; } >make.log 2>&1 || { tail -n 40 make.log; exit 1; }
+  )
+}
+build_imath() {
+  # FreeImage reads half-float TIFFs through Imath's half type.
+  cmake_cross "$1" "$2" "$3" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF -DPYTHON=OFF -DDOCS=OFF
+}
+build_openexr() {
+  # Imath and zlib are given explicitly: OpenEXR's build would otherwise fetch its own copies from the net.
+  cmake_cross "$1" "$2" "$3" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF -DOPENEXR_BUILD_TOOLS=OFF \
+    -DOPENEXR_INSTALL_TOOLS=OFF -DOPENEXR_INSTALL_EXAMPLES=OFF -DDOCS=OFF -DFETCHCONTENT_FULLY_DISCONNECTED=ON \
+    -DImath_DIR="$4/lib/cmake/Imath" -DZLIB_LIBRARY=/usr/$MINGW_HOST/lib/libz.a \
+    -DZLIB_INCLUDE_DIR=/usr/$MINGW_HOST/include
+}
+build_freeimage() {
+  # Debian's source keeps only FreeImage's own code and builds it on the codec libraries above. Its makefile
+  # asks pkg-config for libraries this build has no .pc files for, so a small CMake project compiles the same
+  # sources into a static library. JPEG XR (Debian's jxrlib source is not served complete) and WebP (read
+  # by libwebp directly) are not among the libraries, so those two plugins are left out of the build and
+  # out of the plugin list.
+  local skip='PluginJXR|PluginWebP|JPEGTransform'
+  sed -i -E '/Init(JXR|WEBP)\)/d' "$1/Source/FreeImage/Plugin.cpp"
+  # Four reading faults of this release, corrected in place:
+  # - the TGA run-length reader freed the picture on a truncated file and the loader returned it freed;
+  sed -i 's/^loadRLE(FIBITMAP\* dib,/loadRLE(FIBITMAP*\& dib,/' "$1/Source/FreeImage/PluginTARGA.cpp"
+  # - an indexed PSD without the optional colour-count resource (ImageMagick writes none) lost its palette;
+  sed -i 's/ || _ColourCount < 0)/)/' "$1/Source/FreeImage/PSDParser.cpp"
+  # - a Sun raster with a full 256-entry colour map (netpbm writes one) was refused as invalid;
+  sed -i 's/if((DWORD)(3 \* numcolors) > header.maplength)/if((DWORD)(3 * numcolors) >= header.maplength)/' \
+    "$1/Source/FreeImage/PluginRAS.cpp"
+  # - PFM stores its rows bottom first, and the reader took them top first.
+  sed -i -E 's/\((FIRGBF|float)\*\)FreeImage_GetScanLine\(dib, height - 1 - y\)/(\1*)FreeImage_GetScanLine(dib, y)/' \
+    "$1/Source/FreeImage/PluginPFM.cpp"
+  { grep -q '^loadRLE(FIBITMAP\*& dib,' "$1/Source/FreeImage/PluginTARGA.cpp" &&
+    grep -q '_Length != 768) {' "$1/Source/FreeImage/PSDParser.cpp" &&
+    grep -q '>= header.maplength' "$1/Source/FreeImage/PluginRAS.cpp" &&
+    grep -q 'GetScanLine(dib, y)' "$1/Source/FreeImage/PluginPFM.cpp"; } ||
+    { echo "the corrections to FreeImage's readers no longer apply to this source"; return 1; }
+  (cd "$1" && find Source/FreeImage Source/Metadata Source/FreeImageToolkit -name '*.c' -o -name '*.cpp' |
+    grep -vE "$skip" | LC_ALL=C sort) >"$2.sources"
+  cat >"$1/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.16)
+project(FreeImage C CXX)
+file(STRINGS "$2.sources" sources)
+add_library(freeimage STATIC \${sources})
+target_compile_definitions(freeimage PRIVATE FREEIMAGE_LIB OPJ_STATIC LIBRAW_NODLL NO_LCMS)
+target_include_directories(freeimage PRIVATE Source Source/Metadata Source/FreeImageToolkit
+  "$4/include" "$4/include/openjpeg-2.5" "$4/include/OpenEXR" "$4/include/Imath")
+set_target_properties(freeimage PROPERTIES CXX_STANDARD 14)
+install(TARGETS freeimage ARCHIVE DESTINATION lib)
+install(FILES Source/FreeImage.h DESTINATION include)
+CMAKE
+  cmake_cross "$1" "$2" "$3"
 }
 build_googletest() {
   cmake_cross "$1" "$2" "$3" -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
@@ -86,10 +162,24 @@ fetch_source() {
   echo "$version"
 }
 
-# Builds one library into its cache slot unless the slot is complete; prints the slot.
+# What each library is built on, among the ones before it in scripts/deps.pins.
+declare -A needs=([tiff]="libjpeg-turbo" [libraw]="libjpeg-turbo"
+  [openexr]="imath"
+  [freeimage]="libjpeg-turbo tiff libpng1.6 openjpeg2 libraw imath openexr")
+declare -A slot_of=()
+
+# A library's key: the compiler, the toolchain, its own recipe and the slots it is built on, so changing one
+# recipe or pin rebuilds that library and those built on it, and nothing else.
+recipe_hash() {
+  { "$MINGW_CXX" --version; cat "$toolchain"; declare -f cmake_cross "build_$1"
+    for d in ${needs[$1]:-}; do echo "${slot_of[$d]}"; done; } | sha256sum | cut -c1-12
+}
+
+# Builds one library into its cache slot unless the slot is complete; prints the slot. The libraries it
+# needs are merged into one prefix under the work folder and passed to its recipe as a fourth argument.
 build_one() {
   local name=$1 version=$2 src_dsc=$3
-  local slot=$VISTROMA_DEPS_CACHE/$name/${version//:/_}-$recipe_hash
+  local slot=$VISTROMA_DEPS_CACHE/$name/${version//:/_}-$(recipe_hash "$name")
   if [[ ! -e $slot/.done ]]; then
     log "building $name $version"
     local t0=$SECONDS work=$VISTROMA_DEPS_CACHE/work/$name
@@ -99,7 +189,9 @@ build_one() {
     else
       cp -a /usr/src/googletest "$work/src"
     fi
-    "build_$name" "$work/src" "$work/build" "$slot" || die "building $name failed (logs in $work)"
+    mkdir -p "$work/deps"
+    for d in ${needs[$name]:-}; do cp -a "${slot_of[$d]}/." "$work/deps/"; done
+    "build_$name" "$work/src" "$work/build" "$slot" "$work/deps" || die "building $name failed (logs in $work)"
     rm -rf "$work"
     touch "$slot/.done"
     log "$name built in $((SECONDS - t0)) s"
@@ -112,7 +204,8 @@ while read -r name pin sha; do
   [[ -z $name || $name == \#* ]] && continue
   version=$(fetch_source "$name" "$pin" "$sha")
   dir=$VISTROMA_DEPS_CACHE/src/$name/${version//:/_}
-  slots+=("$(build_one "$name" "$version" "$dir/$(dsc_name "$name" "$version")")")
+  slot_of[$name]=$(build_one "$name" "$version" "$dir/$(dsc_name "$name" "$version")")
+  slots+=("${slot_of[$name]}")
 done <"$VISTROMA_ROOT/scripts/deps.pins"
 
 gtest_version=$(dpkg-query -W -f='${Version}' googletest)

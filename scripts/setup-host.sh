@@ -7,10 +7,14 @@ packages=(
   # cross toolchain and build tools
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   cmake ninja-build nasm pkg-config dpkg-dev xz-utils make googletest
+  # LibRaw's source ships no configure script
+  autoconf automake libtool
   # running and driving Windows programs
   wine wine64 xvfb xauth xdotool x11-utils
   # fixtures, artwork and captures
   imagemagick libimage-exiftool-perl libjpeg-turbo-progs librsvg2-bin
+  # the format fixtures: netpbm, libtiff's, OpenJPEG's and libwebp's tools
+  netpbm libtiff-tools libopenjp2-tools webp
   # the test printer's rasteriser: Wine's PostScript driver pipes its pages into Ghostscript
   ghostscript
   # a CJK face for the Chinese texts, and one for the scripts it lacks (Arabic)

@@ -4,63 +4,53 @@
 #include <windows.h>
 #include <wincodec.h>
 
-#include <cwctype>
+#include <algorithm>
 #include <string>
 
+#include "basic_lib/scoped_handle.h"
 #include "siblings/freeimage/decoder.h"
 
 namespace freeimage {
 
 namespace {
 
-std::vector<Decoder>& Registry() {
-  static std::vector<Decoder> decoders;
-  return decoders;
-}
-
-std::vector<std::uint8_t> ReadFile(const wchar_t* path) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
+std::vector<std::uint8_t> ReadUpTo(const std::wstring& path, long long limit) {
+  const basic_lib::ScopedFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return {};
   std::vector<std::uint8_t> bytes;
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1ll << 30)) {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 && size.QuadPart < (1ll << 30)) {
+    bytes.resize(static_cast<size_t>(std::min(size.QuadPart, limit)));
     DWORD read = 0;
-    if (!::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) read = 0;
+    if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) read = 0;
     bytes.resize(read);
   }
-  CloseHandle(file);
   return bytes;
-}
-
-std::wstring Extension(const wchar_t* path) {
-  std::wstring p = path;
-  const size_t dot = p.find_last_of(L'.');
-  const size_t slash = p.find_last_of(L"\\/");
-  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return {};
-  std::wstring ext = p.substr(dot + 1);
-  for (wchar_t& ch : ext) ch = static_cast<wchar_t>(std::towlower(ch));
-  return ext;
 }
 
 }  // namespace
 
-const std::vector<Decoder>& Decoders() { return Registry(); }
+std::vector<std::uint8_t> ReadWholeFile(const std::wstring& path) { return ReadUpTo(path, 1ll << 30); }
 
-Registrar::Registrar(const Decoder& decoder) { Registry().push_back(decoder); }
+std::vector<std::uint8_t> ReadFileHead(const std::wstring& path, unsigned count) { return ReadUpTo(path, count); }
 
 }  // namespace freeimage
 
 extern "C" __declspec(dllexport) IUnknown* __cdecl load_image(const wchar_t* path, IWICImagingFactory* factory) {
   if (!path || !factory) return nullptr;
-  const std::vector<std::uint8_t> bytes = freeimage::ReadFile(path);
-  if (bytes.empty()) return nullptr;
-  const std::wstring extension = freeimage::Extension(path);
-  for (const freeimage::Decoder& decoder : freeimage::Decoders()) {
-    if (!decoder.knows(bytes, extension)) continue;
+  const std::wstring name = path;
+  // Camera raw first: most raw files are TIFF containers the general library would read as their small
+  // first picture.
+  for (const freeimage::Decoder* decoder : {&freeimage::kRawDecoder, &freeimage::kWebpDecoder,
+                                            &freeimage::kG3Decoder, &freeimage::kLibraryDecoder}) {
     freeimage::Picture picture;
-    if (!decoder.decode(bytes, picture) || picture.bgra.empty()) return nullptr;
+    try {
+      if (!decoder->knows(name) || !decoder->decode(name, picture) || picture.bgra.empty()) continue;
+    } catch (...) {  // a library's exception (std::bad_alloc among them) must not cross into the viewer
+      continue;
+    }
     IWICBitmap* bitmap = nullptr;
     const UINT stride = static_cast<UINT>(picture.width) * 4;
     if (FAILED(factory->CreateBitmapFromMemory(static_cast<UINT>(picture.width), static_cast<UINT>(picture.height),

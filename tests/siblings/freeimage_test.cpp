@@ -1,0 +1,214 @@
+// FreeImage.dll as the viewer calls it: every read-only format a tool here writes decodes to the known
+// pixels, camera raw prefers a full-size preview, and TIFF kinds the platform cannot read reach the library.
+#include <windows.h>
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "basic_lib/gdiplus.h"
+#include "basic_lib/scoped_handle.h"
+#include "image/image_loader.h"
+#include "image/wic_factory.h"
+#include "tests/image/saved_files.h"
+#include "tests/support/test_paths.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+std::wstring Fixture(const std::wstring& name) {
+  return test_support::TestBinDirectory() + L"fixtures\\formats\\" + name;
+}
+
+// What a fixture shows (see make-format-fixtures.sh).
+enum class Look {
+  kKnown,     // red, green, blue and white corner blocks on grey
+  kMirrored,  // the same mirrored left to right (a camera raw's developed data)
+  kMono,      // white top-left block and small square on black
+  kGrey,      // kKnown in grey
+  kAsXyz,     // kKnown's samples taken for CIE XYZ (tiffcp's LogLuv): red and blue carry no luminance and
+              // show black, as libtiff's own tiff2rgba shows them
+};
+
+struct Case {
+  const wchar_t* file;
+  Look look;
+  int tolerance;      // per channel; 0 for lossless formats
+  bool check_middle;  // the mid-grey is compared too (not where tone mapping or development moves it)
+  int width = 40, height = 30;  // a fax line is wider, the picture at its left; Koala's size is fixed
+};
+
+constexpr Case kCases[] = {
+    {L"known.psd", Look::kKnown, 0, true},
+    {L"known.tga", Look::kKnown, 0, true},
+    {L"known_rle.tga", Look::kKnown, 0, true},
+    {L"known_mapped.tga", Look::kKnown, 0, true},
+    {L"known_netpbm.tga", Look::kKnown, 0, true},
+    {L"known_netpbm_rle.tga", Look::kKnown, 0, true},
+    {L"known_netpbm_mapped.tga", Look::kKnown, 0, true},
+    {L"known.dds", Look::kKnown, 0, true},
+    {L"known.hdr", Look::kKnown, 8, false},
+    {L"known.pfm", Look::kKnown, 8, false},
+    {L"known.exr", Look::kKnown, 2, true},  // linear light, encoded back to sRGB
+    {L"known.jng", Look::kKnown, 12, true},
+    {L"known.pict", Look::kKnown, 0, true},
+    {L"known.pct", Look::kKnown, 0, true},
+    {L"known.pic", Look::kKnown, 0, true},
+    {L"known.ras", Look::kKnown, 0, true},
+    {L"known_netpbm.ras", Look::kKnown, 0, true},
+    {L"known.sgi", Look::kKnown, 0, true},
+    {L"known_netpbm.sgi", Look::kKnown, 0, true},
+    {L"known.rgb", Look::kKnown, 0, true},
+    {L"known.rgba", Look::kKnown, 0, true},
+    {L"known.bw", Look::kGrey, 0, true},
+    {L"known.pcx", Look::kKnown, 0, true},
+    {L"known_netpbm.pcx", Look::kKnown, 0, true},
+    {L"known.iff", Look::kKnown, 0, true},
+    {L"known.lbm", Look::kKnown, 0, true},
+    {L"known.jp2", Look::kKnown, 0, true},
+    {L"known.j2k", Look::kKnown, 0, true},
+    {L"known.j2c", Look::kKnown, 0, true},
+    {L"known.webp", Look::kKnown, 0, true},
+    {L"known.xpm", Look::kKnown, 0, true},
+    {L"known_netpbm.xpm", Look::kKnown, 0, true},
+    {L"known.ppm", Look::kKnown, 0, true},
+    {L"known_ascii.ppm", Look::kKnown, 0, true},
+    {L"known.pgm", Look::kGrey, 0, true},
+    {L"known_mono.pbm", Look::kMono, 0, true},
+    {L"known_mono.xbm", Look::kMono, 0, true},
+    {L"known_netpbm.xbm", Look::kMono, 0, true},
+    {L"known_mono.wbmp", Look::kMono, 0, true},
+    {L"known_mono.wap", Look::kMono, 0, true},
+    {L"known_mono.wbm", Look::kMono, 0, true},
+    {L"known_mono.g3", Look::kMono, 0, true, 1728, 30},
+    {L"known_mono.cut", Look::kMono, 0, true},
+    {L"known_mono.koa", Look::kMono, 0, true, 320, 200},  // an 8 x 8 white cell
+    // Camera raw: the full-size preview shown as it is; a smaller one is not taken for the picture.
+    {L"raw_full_preview.dng", Look::kKnown, 0, true},
+    {L"raw_jpeg_preview.dng", Look::kKnown, 12, true},
+    {L"raw_small_preview.dng", Look::kMirrored, 60, false},
+    {L"raw_no_preview.dng", Look::kMirrored, 60, false},
+};
+
+constexpr Case kTiffCases[] = {
+    {L"tiff_logluv.tif", Look::kAsXyz, 8, false},
+    {L"tiff_old_jpeg.tif", Look::kKnown, 12, true},
+    {L"tiff_float_predictor.tif", Look::kKnown, 8, false},
+    {L"tiff_tiled_jpeg.tif", Look::kKnown, 12, true},
+};
+
+struct Point {
+  int x, y;
+};
+// Inside the four corner blocks and the middle, on the 40 x 30 picture.
+constexpr Point kPoints[5] = {{2, 2}, {37, 2}, {2, 27}, {37, 27}, {20, 15}};
+
+constexpr std::uint32_t kExpected[][5] = {
+    /* kKnown */ {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x808080},
+    /* kMirrored */ {0x00FF00, 0xFF0000, 0xFFFFFF, 0x0000FF, 0x808080},
+    /* kMono */ {0xFFFFFF, 0x000000, 0x000000, 0x000000, 0x000000},
+    /* kGrey: checked apart */ {},
+    /* kAsXyz */ {0x000000, 0x00FF00, 0x000000, 0xFFFFFF, 0x808080},
+};
+
+std::string Hex(std::uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", rgb & 0xFFFFFF);
+  return text;
+}
+
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+// The case's sample points, checked against what it shows; every mismatch reported.
+void ExpectKnownPixels(const Case& c, const image::BgraBuffer& pixels) {
+  ASSERT_EQ(pixels.width, c.width);
+  ASSERT_EQ(pixels.height, c.height);
+  std::uint32_t seen[5];
+  for (int i = 0; i < 5; ++i) {
+    seen[i] = pixels.Row(kPoints[i].y)[kPoints[i].x] & 0xFFFFFF;
+  }
+  if (c.look == Look::kGrey) {
+    // Grey levels of red, green, blue, white: neutral, white stays white, green the lightest of the three.
+    for (std::uint32_t p : seen) EXPECT_TRUE(Near(p, (p & 0xFF) * 0x010101u, 0)) << Hex(p) << " is not grey";
+    EXPECT_EQ(seen[3], 0xFFFFFFu);
+    EXPECT_GT(seen[1] & 0xFF, seen[0] & 0xFF) << "green lighter than red";
+    EXPECT_GT(seen[0] & 0xFF, seen[2] & 0xFF) << "red lighter than blue";
+    EXPECT_NEAR(static_cast<int>(seen[4] & 0xFF), 0x80, 2);
+    return;
+  }
+  const auto& expected = kExpected[static_cast<int>(c.look)];
+  for (int i = 0; i < (c.check_middle ? 5 : 4); ++i)
+    EXPECT_TRUE(Near(seen[i], expected[i], c.tolerance))
+        << "at (" << kPoints[i].x << ", " << kPoints[i].y << "): " << Hex(seen[i]) << ", expected " << Hex(expected[i]);
+}
+
+class FreeImageTest : public test_support::ImagingTest {
+ protected:
+  // As the viewer calls it: loaded for the one call, then unloaded.
+  static ComPtr<IWICBitmapSource> LoadThroughLibrary(const std::wstring& path) {
+    const basic_lib::ScopedModule module(LoadLibraryW((test_support::DistDirectory() + L"FreeImage.dll").c_str()));
+    if (!module) return nullptr;
+    using LoadImageFn = IUnknown*(__cdecl*)(const wchar_t*, IWICImagingFactory*);
+    const auto load = reinterpret_cast<LoadImageFn>(reinterpret_cast<void*>(GetProcAddress(module.get(), "load_image")));
+    ComPtr<IWICBitmapSource> source;
+    if (IUnknown* object = load ? load(path.c_str(), image::ImagingFactory()) : nullptr) {
+      object->QueryInterface(IID_PPV_ARGS(&source));
+      object->Release();
+    }
+    return source;
+  }
+
+  basic_lib::ScopedGdiplus gdiplus_;
+};
+
+}  // namespace
+
+TEST_F(FreeImageTest, EveryWrittenFormatDecodesToItsKnownPixels) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.file)));
+    const ComPtr<IWICBitmapSource> source = LoadThroughLibrary(Fixture(c.file));
+    image::BgraBuffer pixels;
+    EXPECT_TRUE(source && image::ReadSourcePixels(source.Get(), pixels)) << "not decoded";
+    if (!pixels.empty()) ExpectKnownPixels(c, pixels);
+  }
+}
+
+TEST_F(FreeImageTest, TiffKindsThePlatformCannotReadOpenThroughTheLoader) {
+  image::OpenOptions options;
+  options.freeimage_folder = test_support::DistDirectory();
+  for (const Case& c : kTiffCases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.file)));
+    const auto loader = image::OpenImageFile(Fixture(c.file), options);
+    image::BgraBuffer pixels;
+    EXPECT_TRUE(loader && image::DecodeToPixels(*loader, c.width, c.height, false, pixels)) << "not decoded";
+    if (!pixels.empty()) ExpectKnownPixels(c, pixels);
+  }
+}
+
+TEST_F(FreeImageTest, TwoChannelGreyWithAlphaKeepsItsTransparency) {
+  image::OpenOptions options;
+  options.freeimage_folder = test_support::DistDirectory();
+  const auto loader = image::OpenImageFile(Fixture(L"tiff_grey_alpha.tif"), options);
+  ASSERT_NE(loader, nullptr);
+  image::BgraBuffer pixels;
+  ASSERT_TRUE(image::DecodeToPixels(*loader, 40, 30, false, pixels));
+  EXPECT_EQ(pixels.Row(2)[2] >> 24, 0xFFu) << "left half opaque";
+  EXPECT_EQ(pixels.Row(27)[37] >> 24, 0u) << "right half transparent";
+  EXPECT_EQ(pixels.Row(15)[10] & 0xFFFFFF, 0x808080u);
+}
+
+TEST_F(FreeImageTest, WhatNoDecoderReadsIsRefusedQuietly) {
+  for (const wchar_t* name :
+       {L"missing.psd", L"text.pcx", L"text.g3", L"text.dng", L"empty.tga", L"truncated_rle.tga"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+    EXPECT_EQ(LoadThroughLibrary(Fixture(name)), nullptr);
+  }
+}
