@@ -115,6 +115,25 @@ int TimeFloor(const std::wstring& exe, int runs) {
   return 0;
 }
 
+// A process's private bytes: the system's figure, or, where it reports none (Wine), its committed private
+// memory counted region by region.
+SIZE_T PrivateBytes(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof(counters);
+  SIZE_T reported = 0;
+  if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters)))
+    reported = counters.PrivateUsage;
+  SIZE_T committed = 0;
+  MEMORY_BASIC_INFORMATION region{};
+  for (const char* at = nullptr; VirtualQueryEx(process, at, &region, sizeof(region)) == sizeof(region);) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) committed += region.RegionSize;
+    const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+    if (next <= at) break;
+    at = next;
+  }
+  return std::max(reported, committed);
+}
+
 // The viewer's private bytes with the picture shown at fit, once its work has settled.
 int MeasureMemory(const std::wstring& exe, const std::wstring& picture) {
   std::wstring line = L"\"" + exe + L"\" \"" + picture + L"\"";
@@ -135,10 +154,7 @@ int MeasureMemory(const std::wstring& exe, const std::wstring& picture) {
   // the first frame.
   SIZE_T peak = 0;
   for (int i = 0; i < 40; ++i) {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof(counters);
-    if (GetProcessMemoryInfo(process.get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters)))
-      peak = std::max(peak, counters.PrivateUsage);
+    peak = std::max(peak, PrivateBytes(process.get()));
     Sleep(100);
   }
   if (main) PostMessageW(main, WM_CLOSE, 0, 0);
