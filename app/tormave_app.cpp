@@ -16,6 +16,7 @@
 #include "basic_lib/scoped_handle.h"
 #include "basic_lib/singleton.h"
 #include "image/colour_transform.h"
+#include "image/first_picture_warmup.h"
 #include "image/thumbnail_cache.h"
 #include "image/wic_factory.h"
 #include "ipc/ipc_message_mgr.h"
@@ -85,6 +86,8 @@ bool CTormaveApp::InitInstance() {
   if (!LaunchDispatch()) return false;
 
   if (IsUpdatePending() && HandUpdateToTray()) return false;
+  // This copy shows a window: the first picture's frame is made while the window is.
+  warmup_ = std::make_unique<image::CFirstPictureWarmup>(CCommandLine::Get().GetFileToOpen());
 
   InstallCrashFilter();
   SetCrashReportInfo(L"vistromamain", 0);
@@ -117,6 +120,7 @@ bool CTormaveApp::InitInstance() {
 int CTormaveApp::ExitInstance() {
   // The folder scan, the preloads and the picture's work end before what they use goes.
   services_.reset();
+  warmup_.reset();
   CleanTempFiles();
   basic_lib::CSingletonT<image::CThumbnailCache>::DestroyIfCreated();
   image::ReleaseColourTransforms();

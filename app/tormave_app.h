@@ -8,6 +8,7 @@
 #include "app/win_app.h"
 #include "basic_lib/gdiplus.h"
 #include "basic_lib/com_init.h"
+#include "image/first_picture_warmup.h"
 #include "ipc/instance_receivers.h"
 
 namespace main_view {
@@ -41,6 +42,7 @@ class CTormaveApp : public CWinApp {
   std::unique_ptr<FCAutoInitializeCOM> com_;
   std::unique_ptr<ipc::CIPCReceiver> receiver_;
   std::unique_ptr<ipc::CIPCAlwaysReceiver> always_receiver_;
+  std::unique_ptr<image::CFirstPictureWarmup> warmup_;
   std::unique_ptr<main_view::ViewServices> services_;
   main_view::CTormaveDlg* main_dlg_ = nullptr;
 };

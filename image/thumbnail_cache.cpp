@@ -1,6 +1,7 @@
 #include "image/thumbnail_cache.h"
 
 #include <algorithm>
+#include <future>
 #include <list>
 #include <map>
 #include <mutex>
@@ -30,6 +31,8 @@ struct CThumbnailCache::Impl {
   std::map<std::wstring, std::list<Entry>::iterator> index;
   size_t bytes = 0;
   static constexpr size_t kBudget = 256u << 20;
+  // The extractions under way, by key, for requests that come while one runs.
+  std::map<std::wstring, std::shared_future<std::shared_ptr<const BgraBuffer>>> running;
   size_t extractions = 0;
 
   std::shared_ptr<const BgraBuffer> Find(const std::wstring& key) {
@@ -159,7 +162,23 @@ CShellThumbnailRequest RequestShellThumbnail(const std::wstring& path, int reque
     request.low_quality = request.bitmap != nullptr;
     return request;
   }
-  request.bitmap = Extract(path, size);
+  // One extraction per thumbnail at a time: a second request for it waits for the first one's result.
+  std::shared_future<std::shared_ptr<const BgraBuffer>> running;
+  std::promise<std::shared_ptr<const BgraBuffer>> result;
+  {
+    std::lock_guard<std::mutex> hold(cache.lock);
+    if (const auto it = cache.running.find(key); it != cache.running.end()) running = it->second;
+    else cache.running.emplace(key, result.get_future().share());
+  }
+  if (running.valid()) {
+    request.bitmap = running.get();
+    return request;
+  }
+  try {
+    request.bitmap = Extract(path, size);
+  } catch (...) {
+    request.bitmap = nullptr;  // a failed extraction, for this request and the ones waiting for it
+  }
   if (request.bitmap) {
     {
       std::lock_guard<std::mutex> hold(cache.lock);
@@ -167,6 +186,11 @@ CShellThumbnailRequest RequestShellThumbnail(const std::wstring& path, int reque
     }
     cache.Store(key, request.bitmap);
   }
+  {
+    std::lock_guard<std::mutex> hold(cache.lock);
+    cache.running.erase(key);
+  }
+  result.set_value(request.bitmap);
   return request;
 }
 
