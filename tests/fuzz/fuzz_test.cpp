@@ -117,6 +117,14 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
+void InstallCrashHandlers() {
+  SetUnhandledExceptionFilter(OnCrash);
+  std::set_terminate([] {
+    RecordFinding("crash (terminate)");
+    std::_Exit(4);
+  });
+}
+
 // Runs each input on one worker thread and waits for it at most kHangLimit.
 class Watchdog {
  public:
@@ -140,6 +148,7 @@ class Watchdog {
 
  private:
   void Work() {
+    InstallCrashHandlers();  // the runtime keeps a terminate handler per thread
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
       wake_.wait(hold, [this] { return quit_ || job_; });
@@ -225,11 +234,7 @@ class FuzzTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     PrepareFindings();
-    SetUnhandledExceptionFilter(OnCrash);
-    std::set_terminate([] {
-      RecordFinding("crash (terminate)");
-      std::_Exit(4);
-    });
+    InstallCrashHandlers();
   }
   void SetUp() override {
     ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
