@@ -21,9 +21,10 @@ int wmain(int argc, wchar_t** argv) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   image::CreateImagingFactory();
   const auto loader = image::OpenImageFile(argv[1]);
-  image::BgraBuffer pixels;
   image::FCObjImage pristine, work;
-  if (!loader || !loader->FullPixels(pixels) || !bench::WritePpm(argv[2], pixels)) return 1;
+  const auto full = loader ? loader->FullPixels() : nullptr;
+  if (!full || !bench::WritePpm(argv[2], *full)) return 1;
+  const image::BgraBuffer& pixels = *full;
   if (!pristine.CreatePremultiplied(pixels) || !work.CreatePremultiplied(pixels)) return 1;
   const size_t bytes = static_cast<size_t>(pristine.Stride()) * pristine.Height();
   const struct {

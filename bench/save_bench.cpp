@@ -21,8 +21,9 @@ int wmain(int argc, wchar_t** argv) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   image::CreateImagingFactory();
   const auto loader = image::OpenImageFile(argv[1]);
-  image::BgraBuffer pixels;
-  if (!loader || !loader->FullPixels(pixels) || !bench::WritePpm(argv[4], pixels)) return 1;
+  const auto full = loader ? loader->FullPixels() : nullptr;
+  if (!full || !bench::WritePpm(argv[4], *full)) return 1;
+  const image::BgraBuffer& pixels = *full;
   const int quality = _wtoi(argv[2]);
   std::vector<double> times;
   for (int i = 0; i < 8; ++i) {

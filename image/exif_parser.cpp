@@ -77,9 +77,10 @@ std::optional<ExifValue> ReadValue(const Reader& r, std::uint64_t entry) {
   if (type == 3) {
     v.kind = count == 1 ? ExifValue::Kind::kUInt16 : ExifValue::Kind::kUInt16Vector;
     v.number = v.low16;
-  } else if (type == 4 && count == 1) {
+  } else if ((type == 4 || type == 1) && count == 1) {
+    // A single BYTE or LONG: numbers that the standard keeps in SHORTs are written this way by some tools.
     v.kind = ExifValue::Kind::kUInt32;
-    v.number = r.U32(at);
+    v.number = type == 4 ? r.U32(at) : v.low16;
   } else if (type == 5) {
     for (std::uint32_t i = 0; i < items; ++i) v.rationals.emplace_back(r.U32(at + 8ull * i), r.U32(at + 8ull * i + 4));
     v.kind = count == 1 ? ExifValue::Kind::kURational : ExifValue::Kind::kURationalVector;
@@ -183,7 +184,8 @@ std::optional<std::string> ExifAnsiText(const ExifValue& v) {
 }
 
 std::optional<std::string> ExifInteger(const ExifValue& v) {
-  if (v.kind != ExifValue::Kind::kUInt16) return std::nullopt;
+  // Whatever unsigned type it is stored in.
+  if (v.kind != ExifValue::Kind::kUInt16 && v.kind != ExifValue::Kind::kUInt32) return std::nullopt;
   return std::to_string(v.number);
 }
 

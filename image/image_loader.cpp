@@ -15,6 +15,7 @@
 #include "image/jpeg_source.h"
 #include "image/obj_image.h"
 #include "image/orientation.h"
+#include "image/picture_header.h"
 #include "image/resample.h"
 #include "image/wic_factory.h"
 
@@ -23,8 +24,30 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-// Past this many pixels a picture is not held whole (about 2 GiB of BGRA).
-constexpr unsigned long long kMaxPixels = 1ull << 29;
+// Whether w x h 32-bit pixels could ever be held: they fit in the whole budget.
+bool FitsBudget(unsigned long long w, unsigned long long h) {
+  return w > 0 && h > 0 && LevelBytes(w, h, 1) <= CPixelBudget::Instance().bytes();
+}
+
+// The verdict on the size the file's header declares; a file whose header we do not read passes here and
+// is judged by the size its decoder reports.
+bool DeclaredSizeShowable(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  const std::uint64_t file_bytes = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  const size_t dot = path.find_last_of(L'.');
+  const auto declared = ReadPictureHeader(ReadFileHead(path, 256 << 10),
+                                          dot == std::wstring::npos ? std::wstring_view() : std::wstring_view(path).substr(dot));
+  return !declared || JudgeDeclaredSize(*declared, file_bytes, CPixelBudget::Instance().bytes()) ==
+                          SizeVerdict::kShowable;
+}
+
+// What the decoder said after opening, for the formats whose header is not read above.
+bool ReportedSizeShowable(const CWICImageLoader& loader) {
+  UINT w = 0, h = 0;
+  if (!loader.source || FAILED(loader.source->GetSize(&w, &h))) return false;
+  return DecodableWithin(w, h, ScalingOf(loader), CPixelBudget::Instance().bytes());
+}
 
 std::vector<std::uint8_t> ReadWholeFile(const std::wstring& path) {
   basic_lib::ScopedFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
@@ -139,7 +162,8 @@ std::unique_ptr<Gdiplus::Bitmap> GdiplusBitmap(const std::wstring& path) {
   Gdiplus::Image picture(path.c_str());
   if (picture.GetLastStatus() != Gdiplus::Ok || picture.GetType() != Gdiplus::ImageTypeMetafile) return nullptr;
   const UINT w = picture.GetWidth(), h = picture.GetHeight();
-  if (w == 0 || h == 0 || w > 16384 || h > 16384) return nullptr;
+  // Played into a bitmap of its own and copied once more: twice its pixels within the budget.
+  if (!DecodableWithin(w, h, DecodeScaling::kNone, CPixelBudget::Instance().bytes())) return nullptr;
   bitmap = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(w), static_cast<INT>(h), PixelFormat32bppARGB);
   if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
   Gdiplus::Graphics g(bitmap.get());
@@ -154,7 +178,7 @@ std::shared_ptr<CWICImageLoader> OpenWithGdiplus(const std::wstring& path) {
   const std::unique_ptr<Gdiplus::Bitmap> bitmap = GdiplusBitmap(path);
   if (!bitmap) return nullptr;
   const UINT w = bitmap->GetWidth(), h = bitmap->GetHeight();
-  if (w == 0 || h == 0 || static_cast<unsigned long long>(w) * h > kMaxPixels) return nullptr;
+  if (!FitsBudget(w, h)) return nullptr;
   Gdiplus::BitmapData data{};
   Gdiplus::Rect all(0, 0, static_cast<INT>(w), static_cast<INT>(h));
   if (bitmap->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return nullptr;
@@ -216,8 +240,7 @@ bool ReadSourcePixels(IWICBitmapSource* source, BgraBuffer& out) {
   ComPtr<IWICBitmapSource> converted;
   if (FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, source, &converted))) return false;
   UINT w = 0, h = 0;
-  if (FAILED(converted->GetSize(&w, &h)) || w == 0 || h == 0 || static_cast<unsigned long long>(w) * h > kMaxPixels)
-    return false;
+  if (FAILED(converted->GetSize(&w, &h)) || !FitsBudget(w, h)) return false;
   out.Resize(static_cast<int>(w), static_cast<int>(h));
   return SUCCEEDED(converted->CopyPixels(nullptr, w * 4, w * 4 * h, reinterpret_cast<BYTE*>(out.pixels.data())));
 }
@@ -233,20 +256,25 @@ ComPtr<IWICBitmap> MakeWicBitmap(const BgraBuffer& pixels) {
   return bitmap;
 }
 
-bool CWICImageLoader::FullPixels(BgraBuffer& out) const {
+std::shared_ptr<const BgraBuffer> CWICImageLoader::FullPixels() const {
   std::lock_guard<std::mutex> hold(lock_);
-  if (full_.empty()) {
-    const auto jpeg = JpegBehind(source.Get());
-    if (!(jpeg ? jpeg->Decode(0, 0, full_) : ReadSourcePixels(source.Get(), full_))) {
-      full_ = {};
-      return false;
-    }
-  }
-  out = full_;
-  return true;
+  if (full_) return full_;
+  UINT w = 0, h = 0;
+  if (!source || FAILED(source->GetSize(&w, &h))) return nullptr;
+  auto held = std::make_shared<HeldPixels<BgraBuffer>>();
+  if (!(held->hold = CPixelBudget::Instance().Reserve(LevelBytes(w, h, 1)))) return nullptr;
+  const auto jpeg = JpegBehind(source.Get());
+  if (!(jpeg ? jpeg->Decode(0, 0, held->pixels) : ReadSourcePixels(source.Get(), held->pixels))) return nullptr;
+  full_ = std::shared_ptr<const BgraBuffer>(held, &held->pixels);
+  return full_;
+}
+
+DecodeScaling ScalingOf(const CWICImageLoader& loader) {
+  return JpegBehind(loader.source.Get()) ? DecodeScaling::kDct : DecodeScaling::kNone;
 }
 
 std::shared_ptr<CWICImageLoader> OpenImageFile(const std::wstring& path, const OpenOptions& options) {
+  if (!DeclaredSizeShowable(path)) return nullptr;
   std::shared_ptr<CWICImageLoader> loader;
   if (IsJpegFile(path)) loader = OpenJpeg(path, options);
   if (!loader) loader = OpenWithWic(path, options);
@@ -254,7 +282,7 @@ std::shared_ptr<CWICImageLoader> OpenImageFile(const std::wstring& path, const O
   // turns into a black picture instead of failing. FreeImage.dll reads those kinds.
   if (!loader && !IsTiffFile(path)) loader = OpenWithGdiplus(path);
   if (!loader) loader = OpenWithFreeImage(path, options);
-  return loader;
+  return loader && ReportedSizeShowable(*loader) ? loader : nullptr;
 }
 
 std::pair<int, int> GetOrientedSize(const CWICImageLoader* loader) {
@@ -266,19 +294,35 @@ std::pair<int, int> GetOrientedSize(const CWICImageLoader* loader) {
 
 namespace {
 
+// The stored picture at no less than about w x h: a JPEG at the DCT scale covering it, under a hold of its
+// own; anything else in full (the loader's copy, held with it). Null when it does not fit in the budget.
+std::shared_ptr<const BgraBuffer> DecodeCovering(const CWICImageLoader& loader, int w, int h, PixelHold& hold) {
+  const auto jpeg = JpegBehind(loader.source.Get());
+  if (!jpeg) return loader.FullPixels();
+  int dw = 0, dh = 0;
+  jpeg->ScaledSize(w, h, dw, dh);
+  if (!(hold = CPixelBudget::Instance().Reserve(LevelBytes(dw, dh, 1)))) return nullptr;
+  auto pixels = std::make_shared<BgraBuffer>();
+  if (!jpeg->Decode(w, h, *pixels)) return nullptr;
+  return pixels;
+}
+
 bool DecodeToPixelsNow(const CWICImageLoader& loader, int width, int height, bool colour_manage, BgraBuffer& out) {
   if (width <= 0 || height <= 0 || !loader.source) return false;
   const std::uint32_t transform = OrientationToTransform(loader.info.orientation);
   if (TransformTurns(transform)) std::swap(width, height);
+  // The result is held only as long as the budget allows it.
+  if (LevelBytes(static_cast<unsigned>(width), static_cast<unsigned>(height), 1) > CPixelBudget::Instance().bytes())
+    return false;
   // No more pixels decoded than the target needs: a JPEG at the DCT scale covering it.
-  thread_local BgraBuffer decoded;
-  const auto jpeg = JpegBehind(loader.source.Get());
-  if (!(jpeg ? jpeg->Decode(width, height, decoded) : loader.FullPixels(decoded))) return false;
+  PixelHold reserved;
+  const auto decoded = DecodeCovering(loader, width, height, reserved);
+  if (!decoded) return false;
   BgraBuffer sized;
-  if (decoded.width != width || decoded.height != height) {
-    if (!Resample(decoded, width, height, ResampleFilter::kArea, sized)) return false;
+  if (decoded->width != width || decoded->height != height) {
+    if (!Resample(*decoded, width, height, ResampleFilter::kArea, sized)) return false;
   } else {
-    sized = decoded;
+    sized = *decoded;
   }
   if (colour_manage && !loader.colour_context.empty())
     (void)TransformColours(loader.colour_context, ColourDirection::kToSrgb, sized);
@@ -320,6 +364,11 @@ ComPtr<IWICBitmap> GetFullSource(const CWICImageLoader& loader, bool colour_mana
   const bool in_memory = SUCCEEDED(loader.source.As(&memory)) && SUCCEEDED(memory->GetPixelFormat(&format)) &&
                          format == GUID_WICPixelFormat32bppBGRA;
   if (in_memory && !transform) return memory;
+  // Made only when the full size fits beside what is held already; the caller keeps it briefly.
+  UINT full_w = 0, full_h = 0;
+  if (FAILED(loader.source->GetSize(&full_w, &full_h))) return nullptr;
+  const PixelHold reserved = CPixelBudget::Instance().Reserve(LevelBytes(full_w, full_h, 1));
+  if (!reserved) return nullptr;
   const bool manage = !in_memory && colour_manage && !loader.colour_context.empty();
   const auto jpeg = JpegBehind(loader.source.Get());
   if (jpeg && !transform && !manage) {
@@ -338,10 +387,16 @@ ComPtr<IWICBitmap> GetFullSource(const CWICImageLoader& loader, bool colour_mana
       return nullptr;
     return bitmap;
   }
-  thread_local BgraBuffer pixels;
-  if (in_memory ? !ReadSourcePixels(memory.Get(), pixels)
-                : !(jpeg ? jpeg->Decode(0, 0, pixels) : loader.FullPixels(pixels)))
+  BgraBuffer pixels;
+  if (in_memory) {
+    if (!ReadSourcePixels(memory.Get(), pixels)) return nullptr;
+  } else if (jpeg) {
+    if (!jpeg->Decode(0, 0, pixels)) return nullptr;
+  } else if (const auto full = loader.FullPixels()) {
+    pixels = *full;
+  } else {
     return nullptr;
+  }
   if (manage) (void)TransformColours(loader.colour_context, ColourDirection::kToSrgb, pixels);
   if (transform) {
     BgraBuffer turned;
@@ -356,10 +411,13 @@ ComPtr<IWICBitmap> GetScaledSource(const CWICImageLoader& loader, int width, int
   const std::uint32_t transform = OrientationToTransform(loader.info.orientation);
   int w = width, h = height;
   if (TransformTurns(transform)) std::swap(w, h);
-  BgraBuffer pixels, scaled;
-  const auto jpeg = JpegBehind(loader.source.Get());
-  if (!(jpeg ? jpeg->Decode(w, h, pixels) : loader.FullPixels(pixels))) return nullptr;
-  if (!Resample(pixels, w, h, ResampleFilter::kCubic, scaled)) return nullptr;
+  if (LevelBytes(static_cast<unsigned>(w), static_cast<unsigned>(h), 1) > CPixelBudget::Instance().bytes())
+    return nullptr;
+  BgraBuffer scaled;
+  PixelHold reserved;
+  const auto pixels = DecodeCovering(loader, w, h, reserved);
+  if (!pixels) return nullptr;
+  if (!Resample(*pixels, w, h, ResampleFilter::kCubic, scaled)) return nullptr;
   if (transform) ApplyTransform(scaled, transform, scaled);
   return MakeWicBitmap(scaled);
 }

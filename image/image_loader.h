@@ -19,6 +19,7 @@
 #include "basic_lib/scoped_handle.h"
 #include "image/bgra_buffer.h"
 #include "image/exif_info.h"
+#include "image/pixel_budget.h"
 
 namespace image {
 
@@ -29,20 +30,26 @@ class CWICImageLoader {
   CImageExifInfo info;
   std::vector<std::uint8_t> colour_context;  // the embedded ICC profile; empty when there is none
 
-  // The whole picture in 32bppBGRA as stored (not oriented, not colour-managed), decoded once.
-  bool FullPixels(BgraBuffer& out) const;
+  // The whole picture in 32bppBGRA as stored (not oriented, not colour-managed), decoded once; the copy
+  // holds its part of the pixel budget for as long as anyone shares it. Null when it cannot be read or does
+  // not fit beside what is held.
+  [[nodiscard]] std::shared_ptr<const BgraBuffer> FullPixels() const;
 
  private:
   mutable std::mutex lock_;
-  mutable BgraBuffer full_;
+  mutable std::shared_ptr<const BgraBuffer> full_;  // with its hold on the budget, however long it is shared
 };
+
+// How the loader's decoder can reduce the picture while decoding it.
+[[nodiscard]] DecodeScaling ScalingOf(const CWICImageLoader& loader);
 
 struct OpenOptions {
   bool orientation_by_tag = false;  // only matters before Windows 8
   std::wstring freeimage_folder;    // where FreeImage.dll is looked for; empty: the program's folder
 };
 
-// Nothing when no back-end reads the file.
+// Nothing when no back-end reads the file, or when the size it declares cannot be shown within the pixel
+// budget (decided from its header, before any back-end allocates for it).
 [[nodiscard]] std::shared_ptr<CWICImageLoader> OpenImageFile(const std::wstring& path, const OpenOptions& options = {});
 // The source's size, swapped when the orientation turns the picture; (0, 0) without a source.
 [[nodiscard]] std::pair<int, int> GetOrientedSize(const CWICImageLoader* loader);
@@ -55,12 +62,12 @@ bool DecodeToPixels(const CWICImageLoader& loader, int width, int height, bool c
 // Premultiplies the pixels and composes them over the background into a new screen bitmap; empty on
 // failure.
 [[nodiscard]] basic_lib::ScopedBitmap ComposePixels(const BgraBuffer& pixels, HBRUSH background);
-// Full size, oriented, 32bppBGRA in memory.
+// Full size, oriented, 32bppBGRA in memory; null when the full size does not fit in the pixel budget.
 [[nodiscard]] Microsoft::WRL::ComPtr<IWICBitmap> GetFullSource(const CWICImageLoader& loader, bool colour_manage);
 // The full source without colour management at width x height (oriented sizes), high-quality cubic.
 [[nodiscard]] Microsoft::WRL::ComPtr<IWICBitmap> GetScaledSource(const CWICImageLoader& loader, int width, int height);
 
-// Copies a WIC source as 32bppBGRA; false when it cannot be read or is too large to hold.
+// Copies a WIC source as 32bppBGRA; false when it cannot be read or does not fit in the pixel budget.
 bool ReadSourcePixels(IWICBitmapSource* source, BgraBuffer& out);
 // A WIC bitmap holding a copy of the pixels; null without a factory.
 [[nodiscard]] Microsoft::WRL::ComPtr<IWICBitmap> MakeWicBitmap(const BgraBuffer& pixels);

@@ -8,6 +8,7 @@
 
 #include "basic_lib/com_object.h"
 #include "image/jpeg_markers.h"
+#include "image/pixel_budget.h"
 
 namespace image {
 namespace {
@@ -15,17 +16,22 @@ namespace {
 // An interface id of our own, by which a source made here is recognised again.
 const GUID IID_JpegSourceSelf = {0x6b4f8a1e, 0x0c3d, 0x4f5a, {0x9e, 0x2b, 0x71, 0xd4, 0x3a, 0x58, 0xc0, 0x11}};
 
-tjhandle Decompressor() {
-  // One per thread, freed with the thread.
-  struct Holder {
-    tjhandle handle = tjInitDecompress();
-    ~Holder() {
-      if (handle) tjDestroy(handle);
-    }
-  };
-  thread_local Holder holder;
-  return holder.handle;
-}
+// A decompressor for one call. Not kept per thread: a thread-local handle freed as a pool thread ends was
+// seen to take the process down under Wine (the fuzz driver's threads), and making one costs nothing
+// beside a decode.
+class ScopedDecompressor {
+ public:
+  ScopedDecompressor() : handle_(tjInitDecompress()) {}
+  ScopedDecompressor(const ScopedDecompressor&) = delete;
+  ScopedDecompressor& operator=(const ScopedDecompressor&) = delete;
+  ~ScopedDecompressor() {
+    if (handle_) tjDestroy(handle_);
+  }
+  [[nodiscard]] tjhandle get() const { return handle_; }
+
+ private:
+  tjhandle handle_;
+};
 
 // The factors 1/8, 1/4, 1/2, 1/1: the only ones with SIMD paths.
 constexpr int kDenominators[] = {8, 4, 2, 1};
@@ -81,7 +87,8 @@ class JpegBitmapSource final : public basic_lib::CComObject<IWICBitmapSource> {
 
 std::shared_ptr<CJpegImage> CJpegImage::Open(std::vector<std::uint8_t> bytes) {
   if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return nullptr;
-  tjhandle tj = Decompressor();
+  const ScopedDecompressor decompressor;
+  tjhandle tj = decompressor.get();
   int w = 0, h = 0, subsampling = 0, colourspace = 0;
   if (!tj || tjDecompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &subsampling,
                                  &colourspace) != 0 ||
@@ -110,8 +117,8 @@ void CJpegImage::ScaledSize(int min_width, int min_height, int& width, int& heig
 bool CJpegImage::Decode(int min_width, int min_height, BgraBuffer& out) const {
   int w = width_, h = height_;
   ScaledSize(min_width, min_height, w, h);
-  // Past this no display needs the pixels, and a forged header must not make us allocate them.
-  if (static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) > (1ull << 29)) return false;
+  // A forged header must not make us allocate more than the pixel budget.
+  if (LevelBytes(static_cast<unsigned>(w), static_cast<unsigned>(h), 1) > CPixelBudget::Instance().bytes()) return false;
   out.Resize(w, h);
   return DecodeInto(min_width, min_height, reinterpret_cast<std::uint8_t*>(out.pixels.data()), w * 4);
 }
@@ -119,7 +126,8 @@ bool CJpegImage::Decode(int min_width, int min_height, BgraBuffer& out) const {
 bool CJpegImage::DecodeInto(int min_width, int min_height, std::uint8_t* pixels, int pitch) const {
   int w = width_, h = height_;
   ScaledSize(min_width, min_height, w, h);
-  tjhandle tj = Decompressor();
+  const ScopedDecompressor decompressor;
+  tjhandle tj = decompressor.get();
   if (!tj || !pixels || pitch < w * 4) return false;
   const int rc = tjDecompress2(tj, bytes_.data(), static_cast<unsigned long>(bytes_.size()), pixels, w, pitch, h,
                                TJPF_BGRA, 0);

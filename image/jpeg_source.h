@@ -2,7 +2,7 @@
 // JPEG decoding with libjpeg-turbo: headers and size when a file opens, pixels only when asked, at the
 // smallest of the fast DCT scales (1/8, 1/4, 1/2, 1/1) that still covers the size wanted. The same
 // picture can also be handed out as a WIC bitmap source that decodes itself in full on first use.
-// Any thread: the compressed bytes are read-only; each thread keeps its own decompressor.
+// Any thread: the compressed bytes are read-only; each call makes its own decompressor.
 #include <wincodec.h>
 #include <wrl/client.h>
 

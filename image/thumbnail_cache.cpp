@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <future>
+#include <iterator>
 #include <list>
 #include <map>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "image/exif_parser.h"
 #include "image/image_loader.h"
 #include "image/orientation.h"
+#include "image/pixel_budget.h"
 #include "image/resample.h"
 #include "image/wic_factory.h"
 #include "basic_lib/singleton.h"
@@ -25,12 +27,14 @@ struct CThumbnailCache::Impl {
   struct Entry {
     std::wstring key;
     std::shared_ptr<const BgraBuffer> bitmap;
+    PixelHold hold;  // the entry's pixels in the pixel budget
   };
   std::mutex lock;
   std::list<Entry> order;  // most recent first
   std::map<std::wstring, std::list<Entry>::iterator> index;
   size_t bytes = 0;
-  static constexpr size_t kBudget = 256u << 20;
+  // Thumbnails take at most a quarter of the pixel budget, and give way when the rest of it is taken.
+  const size_t limit = static_cast<size_t>(CPixelBudget::Instance().bytes() / 4);
   // The extractions under way, by key, for requests that come while one runs.
   std::map<std::wstring, std::shared_future<std::shared_ptr<const BgraBuffer>>> running;
   size_t extractions = 0;
@@ -44,19 +48,22 @@ struct CThumbnailCache::Impl {
   }
   void Store(const std::wstring& key, std::shared_ptr<const BgraBuffer> bitmap) {
     std::lock_guard<std::mutex> hold(lock);
-    if (auto it = index.find(key); it != index.end()) {
-      bytes -= it->second->bitmap->pixels.size() * 4;
-      order.erase(it->second);
-      index.erase(it);
-    }
-    bytes += bitmap->pixels.size() * 4;
-    order.push_front({key, std::move(bitmap)});
+    if (auto it = index.find(key); it != index.end()) Drop(it->second);
+    const size_t size = bitmap->pixels.size() * 4;
+    PixelHold reserved;
+    // The least recently used go first until the new one fits under both limits.
+    while (!order.empty() && (bytes + size > limit || !(reserved = CPixelBudget::Instance().Reserve(size))))
+      Drop(std::prev(order.end()));
+    if (!reserved && !(reserved = CPixelBudget::Instance().Reserve(size))) return;  // shown, not kept
+    if (bytes + size > limit) return;
+    bytes += size;
+    order.push_front({key, std::move(bitmap), std::move(reserved)});
     index[key] = order.begin();
-    while (bytes > kBudget && order.size() > 1) {
-      bytes -= order.back().bitmap->pixels.size() * 4;
-      index.erase(order.back().key);
-      order.pop_back();
-    }
+  }
+  void Drop(std::list<Entry>::iterator it) {
+    bytes -= it->bitmap->pixels.size() * 4;
+    index.erase(it->key);
+    order.erase(it);
   }
 };
 

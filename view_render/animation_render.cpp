@@ -1,5 +1,6 @@
 #include "view_render/animation_render.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -63,7 +64,10 @@ class CAsyncLoadAnimation : public basic_lib::CAsyncTask {
 CPreRenderAnimation::CPreRenderAnimation(CViewRenderer& renderer, HWND view_window, image::CCurrentPicture& picture,
                                          CSystemCache& cache, HBRUSH background, std::size_t budget)
     : CPreRender(renderer), view_(view_window), picture_(picture), generation_(picture.generation()),
-      canvas_(BrushRgb(background)), budget_(budget) {
+      canvas_(BrushRgb(background)),
+      hold_(image::CPixelBudget::Instance().Reserve(
+          std::min<std::uint64_t>(budget, image::CPixelBudget::Instance().available()))),
+      budget_(static_cast<std::size_t>(hold_.bytes())) {
   CreateMessageWindow(nullptr);
   const auto loader = picture.GetLoader();
   std::unique_ptr<CGifComposer> first = loader ? CGifComposer::Create(loader->decoder, canvas_) : nullptr;

@@ -15,6 +15,7 @@
 
 #include "image/current_picture.h"
 #include "image/obj_image.h"
+#include "image/pixel_budget.h"
 #include "basic_lib/message_window.h"
 #include "view_render/animation_frames.h"
 #include "view_render/view_renderer.h"
@@ -58,6 +59,8 @@ class CPreRenderAnimation : public CPreRender, public basic_lib::FCMessageWindow
   image::CCurrentPicture& picture_;
   const unsigned generation_;
   const std::uint32_t canvas_;
+  // The frames' share of the pixel budget (at most the budget asked for), held while the pre-renderer lives.
+  image::PixelHold hold_;
   const std::size_t budget_;
   CFrameRing ring_;
   AnimationPlan plan_;

@@ -11,6 +11,7 @@
 #include "image/current_picture.h"
 #include "image/enhancement.h"
 #include "image/format_table.h"
+#include "image/pixel_budget.h"
 #include "image/resample.h"
 #include "image/thumbnail_cache.h"
 #include "basic_lib/async_task.h"
@@ -75,17 +76,21 @@ class CAsyncCreateFitView : public basic_lib::CAsyncTask {
   FitDecoder decode_;
 };
 
-std::shared_ptr<CZoomKeyFrame> BuildFrame(const image::BgraBuffer& full, float ratio, int picture_w, int picture_h,
+// A frame of the picture at `ratio` of picture_w x picture_h, scaled from `source`; null when it does not fit
+// in the pixel budget beside what is held (the frame and the drawing target's copy of it).
+std::shared_ptr<CZoomKeyFrame> BuildFrame(const image::BgraBuffer& source, float ratio, int picture_w, int picture_h,
                                           const std::atomic<int>* running) {
   const int w = std::max(1, static_cast<int>(static_cast<float>(picture_w) * ratio));
   const int h = std::max(1, static_cast<int>(static_cast<float>(picture_h) * ratio));
+  auto frame = std::make_shared<CZoomKeyFrame>();
+  frame->hold = image::CPixelBudget::Instance().Reserve(2 * image::LevelBytes(w, h, 1));
+  if (!frame->hold) return nullptr;
   image::BgraBuffer scaled;
-  const image::BgraBuffer* use = &full;
-  if (w != full.width || h != full.height) {
-    if (!image::Resample(full, w, h, image::ResampleFilter::kArea, scaled)) return nullptr;
+  const image::BgraBuffer* use = &source;
+  if (w != source.width || h != source.height) {
+    if (!image::Resample(source, w, h, image::ResampleFilter::kArea, scaled)) return nullptr;
     use = &scaled;
   }
-  auto frame = std::make_shared<CZoomKeyFrame>();
   frame->ratio = ratio;
   if (!frame->image.CreatePremultiplied(*use)) return nullptr;
   image::ApplyEnhancement(frame->image, running);
@@ -100,19 +105,33 @@ class CAsyncCreateZoomContext : public basic_lib::CAsyncTask {
       : generation(generation), loader_(std::move(loader)), target_(target), fit_(fit), colour_manage_(colour_manage) {}
   void Run() override {
     if (!loader_ || !IsWindow(target_)) return;
-    const auto source = image::GetFullSource(*loader_, colour_manage_);
-    image::BgraBuffer full;
-    if (!source || !image::ReadSourcePixels(source.Get(), full)) return;
+    const auto [w, h] = image::GetOrientedSize(loader_.get());
+    if (w <= 0 || h <= 0) return;
+    // The largest level of the picture whose pixels fit three times over beside what is held already (the
+    // decoded level, the frame made of it, the drawing target's copy of that frame): actual size for
+    // ordinary pictures, a half, quarter or eighth of a JPEG too large for that.
+    image::CPixelBudget& budget = image::CPixelBudget::Instance();
+    const auto level = image::LargestLevelWithin(static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                                 image::ScalingOf(*loader_), 3, budget.available());
+    if (!level) return;
+    const int level_w = (w + *level - 1) / *level, level_h = (h + *level - 1) / *level;
+    const image::PixelHold hold = budget.Reserve(image::LevelBytes(level_w, level_h, 1));
+    image::BgraBuffer top;
+    if (!hold || !image::DecodeToPixels(*loader_, level_w, level_h, colour_manage_, top)) return;
+    const float top_ratio = static_cast<float>(level_w) / static_cast<float>(w);
+    // A zoom frame at or above the top level would only enlarge it.
     const ZoomFramePlan plan = PlanZoomFrames(fit_);
-    if (plan.a) {
-      a = BuildFrame(full, *plan.a, full.width, full.height, &running_flag());
+    if (plan.a && *plan.a < top_ratio) {
+      a = BuildFrame(top, *plan.a, w, h, &running_flag());
       if (!Deliver()) return;
-      if (a && plan.b) {
-        b = BuildFrame(full, *plan.b, full.width, full.height, &running_flag());
+      if (a && plan.b && *plan.b < top_ratio) {
+        b = BuildFrame(top, *plan.b, w, h, &running_flag());
         if (!Deliver()) return;
       }
     }
-    if (KeepRunning()) f = BuildFrame(full, 1.0f, full.width, full.height, &running_flag());
+    if (!KeepRunning()) return;
+    f = BuildFrame(top, 1.0f, top.width, top.height, &running_flag());
+    if (f) f->ratio = top_ratio;
   }
   void OnComplete() override {
     if (IsWindow(target_)) SendMessageW(target_, WM_APP_ZOOM_FRAMES_READY, reinterpret_cast<WPARAM>(this), 0);

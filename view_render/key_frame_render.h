@@ -21,6 +21,7 @@
 
 #include "image/current_picture.h"
 #include "image/obj_image.h"
+#include "image/pixel_budget.h"
 #include "basic_lib/message_window.h"
 #include "basic_lib/scoped_handle.h"
 #include "view_render/frame_choice.h"
@@ -44,6 +45,7 @@ struct CZoomKeyFrame {
   float ratio = 1.0f;
   image::FCObjImage image;  // 32 bpp, premultiplied
   Microsoft::WRL::ComPtr<ID2D1Bitmap> d2d;  // made from image on the UI thread when first drawn
+  image::PixelHold hold;  // the image and the drawing target's copy of it, in the pixel budget
   // Places the frame over the rectangle through the render target; false without a bitmap.
   bool Draw(ID2D1RenderTarget* target, int left, int top, int right, int bottom);
 };

@@ -9,12 +9,16 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/large_picture.h"
+#include "tests/support/process_memory.h"
 #include "basic_lib/gdiplus.h"
 #include "image/colour_transform.h"
 #include "image/image_loader.h"
+#include "image/pixel_budget.h"
 #include "image/wic_factory.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
@@ -95,10 +99,11 @@ TEST_F(DecodeTest, EveryOrientationComesOutUpright) {
 TEST_F(DecodeTest, SizesFramesAndTheScreenBitmap) {
   auto loader = Open(Fixture(L"marked.png"));
   ASSERT_NE(loader, nullptr);
-  BgraBuffer exact, full;
+  BgraBuffer exact;
   ASSERT_TRUE(DecodeToPixels(*loader, 64, 48, true, exact));
-  ASSERT_TRUE(loader->FullPixels(full));
-  EXPECT_EQ(exact.pixels, full.pixels) << "the source's own size is not resampled";
+  const auto full = loader->FullPixels();
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(exact.pixels, full->pixels) << "the source's own size is not resampled";
 
   HBRUSH background = CreateSolidBrush(RGB(39, 39, 39));
   basic_lib::ScopedBitmap bitmap = DecodeToSize(*loader, 32, 24, true, background);
@@ -258,6 +263,118 @@ TEST_F(DecodeTest, DamagedFilesNeverCrashOrHang) {
       }
     }
   }
+}
+
+// The file with the frame header's size fields set to w x h; the data stays as it was.
+std::vector<std::uint8_t> DeclaringSize(std::vector<std::uint8_t> jpeg, unsigned w, unsigned h) {
+  for (size_t at = 2; at + 9 < jpeg.size(); at += 2 + (size_t{jpeg[at + 2]} << 8 | jpeg[at + 3])) {
+    if (jpeg[at + 1] != 0xC0) continue;
+    jpeg[at + 5] = static_cast<std::uint8_t>(h >> 8), jpeg[at + 6] = static_cast<std::uint8_t>(h);
+    jpeg[at + 7] = static_cast<std::uint8_t>(w >> 8), jpeg[at + 8] = static_cast<std::uint8_t>(w);
+    break;
+  }
+  return jpeg;
+}
+
+TEST_F(DecodeTest, WhatCannotBeShownWithinThePixelBudgetIsRefusedFromItsHeader) {
+  test_support::TempDir dir;
+  const std::vector<std::uint8_t> flat = ReadAll(Fixture(L"flat.jpg"));
+  std::vector<std::uint8_t> png = ReadAll(Fixture(L"marked.png"));
+  ASSERT_GT(png.size(), 24u);
+  png[16] = 0, png[17] = 0, png[18] = 0x4E, png[19] = 0x20;  // 20000 wide
+  png[20] = 0, png[21] = 0, png[22] = 0x75, png[23] = 0x30;  // 30000 high
+  const struct {
+    const wchar_t* name;
+    std::vector<std::uint8_t> bytes;
+  } refused[] = {
+      {L"bomb.jpg", DeclaringSize(flat, 64250, 64250)},  // a few hundred bytes declaring 4 gigapixels
+      {L"bomb.png", png},                                // 600 megapixels, twice held by a full decode
+  };
+  CPixelBudget& budget = CPixelBudget::Instance();
+  const std::uint64_t held = budget.in_use();
+  for (const auto& r : refused) {
+    const std::wstring path = dir.File(r.name);
+    ASSERT_TRUE(test_support::WriteBytes(path, r.bytes));
+    const std::uint64_t before = test_support::PrivateBytesOf(GetCurrentProcess()).value();
+    EXPECT_EQ(Open(path), nullptr) << "the load-error state: " << r.bytes.size();
+    const std::uint64_t after = test_support::PrivateBytesOf(GetCurrentProcess()).value();
+    EXPECT_LT(after, before + (64u << 20)) << "nothing allocated for the declared size";
+    EXPECT_EQ(budget.in_use(), held);
+  }
+  // The same data declaring an ordinary size still opens (and shows what its data holds).
+  const std::wstring ordinary = dir.File(L"ordinary.jpg");
+  ASSERT_TRUE(test_support::WriteBytes(ordinary, DeclaringSize(flat, 96, 64)));
+  EXPECT_NE(Open(ordinary), nullptr);
+}
+
+TEST_F(DecodeTest, ALargeJpegIsShownThroughAScaledDecodeAndItsFullCopyOnlyWithinTheBudget) {
+  test_support::TempDir dir;
+  const std::wstring path = dir.File(L"large.jpg");
+  ASSERT_TRUE(test_support::WriteLargeJpeg(path, 16000, 12000, 0x4080C0));  // 768 MB as 32-bit pixels
+  CPixelBudget& budget = CPixelBudget::Instance();
+  const std::uint64_t held = budget.in_use();
+  auto loader = Open(path);
+  ASSERT_NE(loader, nullptr);
+  EXPECT_EQ(ScalingOf(*loader), DecodeScaling::kDct);
+  BgraBuffer fitted;
+  const std::uint64_t before = test_support::PrivateBytesOf(GetCurrentProcess()).value();
+  ASSERT_TRUE(DecodeToPixels(*loader, 1280, 960, false, fitted));
+  const std::uint64_t after = test_support::PrivateBytesOf(GetCurrentProcess()).value();
+  EXPECT_EQ(fitted.width, 1280);
+  EXPECT_NEAR(static_cast<int>(fitted.Row(480)[640] & 0xFFFFFF), 0x4080C0, 0x060606);
+  EXPECT_LT(after, before + (160u << 20)) << "an eighth, not the whole";
+  EXPECT_EQ(budget.in_use(), held) << "the scaled decode gave its part back";
+  // The full-size copy is made only when it fits beside what is held.
+  const bool fits = LevelBytes(16000, 12000, 1) <= budget.available();
+  auto full = loader->FullPixels();
+  EXPECT_EQ(full != nullptr, fits) << budget.bytes();
+  const std::uint64_t copy = full ? LevelBytes(16000, 12000, 1) : 0;
+  EXPECT_EQ(budget.in_use(), held + copy) << "held with the pixels";
+  loader.reset();
+  EXPECT_EQ(budget.in_use(), held + copy) << "the copy is still shared";
+  full.reset();
+  EXPECT_EQ(budget.in_use(), held) << "given back with the last owner";
+}
+
+// Found by the fuzz driver: a TIFF cut inside the values its directory points to crashed the platform's
+// decoder under Wine. Every cut of such a file now ends as the load-error state or as a picture.
+TEST_F(DecodeTest, ATiffCutAnywhereNeverTakesTheProcessDown) {
+  test_support::TempDir dir;
+  const std::vector<std::uint8_t> whole = ReadAll(Fixture(L"deep_lzw.tif"));
+  ASSERT_GT(whole.size(), 300u);
+  ASSERT_NE(Open(Fixture(L"deep_lzw.tif")), nullptr);
+  const std::wstring path = dir.File(L"cut.tif");
+  int opened = 0;
+  for (size_t size = 8; size < whole.size(); ++size) {
+    ASSERT_TRUE(test_support::WriteBytes(path, std::vector<std::uint8_t>(whole.begin(), whole.begin() + size)));
+    if (auto loader = Open(path)) {
+      BgraBuffer pixels;
+      (void)DecodeToPixels(*loader, 24, 16, true, pixels);
+      ++opened;
+    }
+  }
+  EXPECT_LT(opened, static_cast<int>(whole.size()) - 8) << "most cuts are refused from the directory";
+}
+
+// Found by the fuzz driver: a decompressor kept per thread and freed as the thread ended took the process
+// down now and then. Decodes on many threads that end, some on damaged data.
+TEST_F(DecodeTest, DecodesOnThreadsThatEndLeaveNothingBehind) {
+  test_support::TempDir dir;
+  std::vector<std::uint8_t> damaged = ReadAll(Fixture(L"marked.jpg"));
+  damaged.resize(damaged.size() * 2 / 3);
+  const std::wstring cut = dir.File(L"cut.jpg");
+  ASSERT_TRUE(test_support::WriteBytes(cut, damaged));
+  auto whole = Open(Fixture(L"marked.jpg")), part = Open(cut);
+  ASSERT_NE(whole, nullptr);
+  ASSERT_NE(part, nullptr);
+  int decoded = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::thread([&] {
+      BgraBuffer pixels;
+      decoded += DecodeToPixels(*(i % 2 ? part : whole), 32, 24, true, pixels);
+    }).join();
+  }
+  EXPECT_EQ(decoded, 300) << "a stream cut short still gives what it holds";
 }
 
 TEST_F(DecodeTest, AnOpenPictureCanBeDeletedOrRenamedByOthers) {

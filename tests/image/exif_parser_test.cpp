@@ -79,7 +79,7 @@ TEST(ExifParser, ValueFormsAndOddTypes) {
   const CImageExifInfo info = Read(b.Build());
   EXPECT_EQ(info.orientation, 8);
   EXPECT_EQ(info.exposure_time, L"10/1");
-  EXPECT_EQ(info.iso_speed, L"") << "only an unsigned 16-bit value is an integer";
+  EXPECT_EQ(info.iso_speed, L"800") << "an integer read as whatever type it is stored in";
   EXPECT_EQ(info.f_number, L"0.0") << "zero denominator";
   EXPECT_EQ(info.metering_mode, L"");
   EXPECT_EQ(info.focal_length, L"0.0") << "a vector is another type";

@@ -41,6 +41,8 @@ head -c 3000 /dev/urandom > noise.jpg
   -dispose None -page 40x40+30+30 \( -size 10x10 xc:none -fill '#ffff00' -draw 'rectangle 5,0 9,9' \) \
   -loop 0 anim_compose.gif
 "$convert" marked.png marked.png -flip multi.tif
+# 16 bits a sample, LZW with a predictor: Wine's TIFF decoder crashed on this kind cut short.
+"$convert" -size 24x16 gradient:'#d04020-#2040d0' -depth 16 -compress LZW deep_lzw.tif
 "$convert" -size 1279x5117 xc:'#404040' long_1279x5117.png
 "$convert" -size 1280x10000 xc:'#404040' long_1280x10000.png
 "$convert" -size 1000x4000 xc:'#404040' long_1000x4000.png
