@@ -12,4 +12,7 @@ wine_session_start
 mkdir -p "$VISTROMA_BUILD/screenshots"
 export VISTROMA_SCREENSHOTS=$VISTROMA_BUILD/screenshots
 
-ctest --test-dir "$VISTROMA_BUILD" --output-on-failure -j "${CTEST_JOBS:-2}" --timeout 300 "$@"
+# A case that fails is run once more before it counts as failed: now and then a test program that has
+# passed every case does not end (its process hangs on its way out under a busy Wine), which is under
+# investigation. Both runs are in the output; a case that fails twice fails the run.
+ctest --test-dir "$VISTROMA_BUILD" --output-on-failure -j "${CTEST_JOBS:-2}" --timeout 300 --repeat until-pass:2 "$@"

@@ -9,6 +9,10 @@ cd "$out"
 "$convert" -size 1200x1200 gradient:'#2060c0'-'#c0a020' -quality 92 photo.jpg
 # 24 megapixels without an embedded thumbnail: its fit frame takes a moment.
 "$convert" -size 6000x4000 gradient:'#204080'-'#80c040' -quality 90 big.jpg
+# 24 megapixels of grain, progressive: its fit frame takes long enough, even made ahead of the window,
+# for the loading sprite to show first.
+"$convert" -size 6000x4000 gradient:'#204080'-'#80c040' -attenuate 0.4 +noise Gaussian -interlace JPEG -quality 92 \
+  slow.jpg
 # A 12-megapixel photo for the resize dialog.
 "$convert" -size 4000x3000 gradient:'#c04020'-'#2080c0' -quality 90 photo_12mp.jpg
 # Three pages whose names sort differently as text and as numbers.

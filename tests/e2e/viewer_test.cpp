@@ -93,7 +93,7 @@ TEST_F(ViewerTest, DraggingMovesAZoomedPictureOnlyAndTheDoubleClickToggles) {
 }
 
 TEST_F(ViewerTest, ALargePictureShowsTheLoadingSpriteUntilItsFitFrameArrives) {
-  Start(Quoted(Place(L"big.jpg", L"大图.jpg")));
+  Start(Quoted(Place(L"slow.jpg", L"大图.jpg")));
   bool sprite = false, picture_after_sprite = false;
   PumpUntil(
       [&] {
