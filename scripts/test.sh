@@ -15,4 +15,7 @@ export VISTROMA_SCREENSHOTS=$VISTROMA_BUILD/screenshots
 # A case that fails is run once more before it counts as failed: now and then a test program that has
 # passed every case does not end (its process hangs on its way out under a busy Wine), which is under
 # investigation. Both runs are in the output; a case that fails twice fails the run.
-ctest --test-dir "$VISTROMA_BUILD" --output-on-failure -j "${CTEST_JOBS:-2}" --timeout 300 --repeat until-pass:2 "$@"
+# A --repeat of the caller's own takes its place.
+repeat=(--repeat until-pass:2)
+for arg in "$@"; do [[ $arg == --repeat* ]] && repeat=(); done
+ctest --test-dir "$VISTROMA_BUILD" --output-on-failure -j "${CTEST_JOBS:-2}" --timeout 300 "${repeat[@]}" "$@"
