@@ -89,27 +89,44 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
+// A started program's process, and the thread handle that comes with it.
+struct Started {
+  basic_lib::ScopedKernelHandle process, thread;
+  DWORD pid = 0;
+};
+
+// Starts exe with the arguments given (already quoted); with no handles of ours: the script reading our
+// output must not wait for it.
+bool StartProgram(const std::wstring& exe, const std::wstring& arguments, Started& out) {
+  std::wstring line = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  si.dwFlags = STARTF_USESTDHANDLES;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  out.process.reset(pi.hProcess);
+  out.thread.reset(pi.hThread);
+  out.pid = pi.dwProcessId;
+  return true;
+}
+
 // The floor: the trivial window program from its start until its colour is on the display.
 int TimeFloor(const std::wstring& exe, int runs) {
   std::vector<double> times;
   for (int run = 0; run < runs; ++run) {
-    std::wstring line = L"\"" + exe + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESTDHANDLES;
-    PROCESS_INFORMATION pi{};
+    Started program;
     const double start = Now();
-    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 3;
-    const basic_lib::ScopedKernelHandle process(pi.hProcess), thread(pi.hThread);
+    if (!StartProgram(exe, L"", program)) return 3;
+    const HANDLE process = program.process.get();
     HWND window = nullptr;
     while (Now() - start < 30000) {
-      if (!window) window = FindWindowOfClass(pi.dwProcessId, L"VistromaBenchTrivialWindow");
+      if (!window) window = FindWindowOfClass(program.pid, L"VistromaBenchTrivialWindow");
       if (window && ClientMiddleColour(window) == 0x3366CC) break;
       Sleep(1);
     }
     times.push_back(Now() - start);
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process.get(), 10000) != WAIT_OBJECT_0) TerminateProcess(process.get(), 1);
+    if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
   }
   std::printf("floor %.1f\n", Median(times));
   return 0;
@@ -136,17 +153,13 @@ SIZE_T PrivateBytes(HANDLE process) {
 
 // The viewer's private bytes with the picture shown at fit, once its work has settled.
 int MeasureMemory(const std::wstring& exe, const std::wstring& picture) {
-  std::wstring line = L"\"" + exe + L"\" \"" + picture + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  si.dwFlags = STARTF_USESTDHANDLES;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 3;
-  const basic_lib::ScopedKernelHandle process(pi.hProcess), thread(pi.hThread);
+  Started program;
+  if (!StartProgram(exe, L"\"" + picture + L"\"", program)) return 3;
+  const HANDLE process = program.process.get();
   const double start = Now();
   HWND main = nullptr;
   while (Now() - start < 60000) {
-    if (!main) main = FindWindowOfClass(pi.dwProcessId, kMainClass);
+    if (!main) main = FindWindowOfClass(program.pid, kMainClass);
     if (main && IsPicture(MiddleColour(main))) break;
     Sleep(5);
   }
@@ -154,11 +167,11 @@ int MeasureMemory(const std::wstring& exe, const std::wstring& picture) {
   // the first frame.
   SIZE_T peak = 0;
   for (int i = 0; i < 40; ++i) {
-    peak = std::max(peak, PrivateBytes(process.get()));
+    peak = std::max(peak, PrivateBytes(process));
     Sleep(100);
   }
   if (main) PostMessageW(main, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(process.get(), 10000) != WAIT_OBJECT_0) TerminateProcess(process.get(), 1);
+  if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
   std::printf("private_mb %.1f\n", static_cast<double>(peak) / (1024.0 * 1024.0));
   return 0;
 }
@@ -184,17 +197,13 @@ int wmain(int argc, wchar_t** argv) {
   int stuck = 0;
   std::vector<double> launches, nexts;
   for (int run = 0; run < runs; ++run) {
-    std::wstring line = L"\"" + exe + L"\" \"" + picture + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESTDHANDLES;  // nothing of ours: the script reading our output must not wait for it
-    PROCESS_INFORMATION pi{};
+    Started program;
     const double start = Now();
-    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 3;
-    const basic_lib::ScopedKernelHandle process(pi.hProcess), thread(pi.hThread);
+    if (!StartProgram(exe, L"\"" + picture + L"\"", program)) return 3;
+    const HANDLE process = program.process.get();
     HWND main = nullptr;
     while (Now() - start < 30000) {
-      if (!main) main = FindWindowOfClass(pi.dwProcessId, kMainClass);
+      if (!main) main = FindWindowOfClass(program.pid, kMainClass);
       if (main && IsPicture(MiddleColour(main))) break;
       Sleep(1);
     }
@@ -216,9 +225,9 @@ int wmain(int argc, wchar_t** argv) {
     nexts.push_back(Now() - pressed);
 
     PostMessageW(main, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process.get(), 10000) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) {
       ++stuck;
-      TerminateProcess(process.get(), 1);
+      TerminateProcess(process, 1);
     }
   }
   std::printf("launch %.1f\nnext %.1f\nstuck %d\n", Median(launches), Median(nexts), stuck);

@@ -287,20 +287,19 @@ TEST_F(SettingsTest, AFileTypeChosenInTheSettingsIsRegisteredWhenTheyClose) {
   EXPECT_EQ(bytes[0], 0xFF);
   EXPECT_EQ(bytes[1], 0xFE) << "UTF-16LE with its byte-order mark";
   EXPECT_EQ(Stored(record, L"app", L"png"), L"1");
-  wchar_t command[1024] = {};
-  DWORD size = sizeof(command);
-  EXPECT_NE(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Classes\\Vistroma.png\\shell\\open\\command", nullptr,
-                         RRF_RT_REG_SZ, nullptr, command, &size),
-            ERROR_SUCCESS)
-      << "not before the window closes";
-  CloseSettings(settings, layout);
-  size = sizeof(command);
-  ASSERT_TRUE(PumpUntil([&] {
-    size = sizeof(command);
+  const auto registered_command = [] {
+    wchar_t command[1024] = {};
+    DWORD size = sizeof(command);
     return RegGetValueW(HKEY_CURRENT_USER, L"Software\\Classes\\Vistroma.png\\shell\\open\\command", nullptr,
-                        RRF_RT_REG_SZ, nullptr, command, &size) == ERROR_SUCCESS;
-  })) << "Vistroma.png is registered";
-  EXPECT_EQ(_wcsicmp(command, (L"\"" + install_.exe() + L"\" \"%1\"").c_str()), 0);
+                        RRF_RT_REG_SZ, nullptr, command, &size) == ERROR_SUCCESS
+               ? std::wstring(command)
+               : std::wstring();
+  };
+  EXPECT_EQ(registered_command(), L"") << "not before the window closes";
+  CloseSettings(settings, layout);
+  std::wstring command;
+  ASSERT_TRUE(PumpUntil([&] { return !(command = registered_command()).empty(); })) << "Vistroma.png is registered";
+  EXPECT_EQ(_wcsicmp(command.c_str(), (L"\"" + install_.exe() + L"\" \"%1\"").c_str()), 0);
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\Vistroma.png");
 }
 
