@@ -200,6 +200,31 @@ std::optional<DeclaredPicture> ReadTga(std::span<const std::uint8_t> b) {
   return picture;
 }
 
+// An icon image stored as a DIB (a PNG image carries its own checked header) must be the size its directory
+// entry says, twice as tall for its mask, with a bit depth a DIB can have, and its colour table, pixels and
+// mask must lie within the bytes the entry gives it. The platform's icon decoders size their buffers from
+// one of these and copy by the other; a file where they disagree is damaged, and is not handed to them.
+// Bytes beyond those read are not judged here.
+bool IcoImageConsistent(std::span<const std::uint8_t> b, std::uint64_t offset, std::uint64_t size,
+                        std::uint32_t width, std::uint32_t height) {
+  if (offset + 40 > b.size()) return true;
+  if (Starts(b, "\x89PNG", static_cast<size_t>(offset))) return true;
+  const std::uint32_t header = Le32(b, offset);
+  const auto dib_width = static_cast<std::int32_t>(Le32(b, offset + 4));
+  const auto dib_height = static_cast<std::int32_t>(Le32(b, offset + 8));
+  const std::uint32_t bits = Le16(b, offset + 14), colours = Le32(b, offset + 32);
+  if (header < 40 || header > size || dib_width != static_cast<std::int32_t>(width) ||
+      dib_height != 2 * static_cast<std::int32_t>(height))
+    return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  if (bits <= 8 && colours > (1u << bits)) return false;
+  const std::uint64_t table = bits <= 8 ? 4ull * (colours ? colours : 1ull << bits) : 0;
+  const std::uint64_t pixels = ((std::uint64_t{width} * bits + 31) / 32) * 4 * height;
+  const std::uint64_t mask = ((std::uint64_t{width} + 31) / 32) * 4 * height;
+  // Some writers leave the mask out of 32-bit images, whose alpha makes it unneeded.
+  return header + table + pixels + (bits == 32 ? 0 : mask) <= size;
+}
+
 // The icon directory: every image it lists must lie in the file; the largest listed size is the size.
 std::optional<DeclaredPicture> ReadIco(std::span<const std::uint8_t> b) {
   const std::uint32_t count = Le16(b, 4);
@@ -214,6 +239,7 @@ std::optional<DeclaredPicture> ReadIco(std::span<const std::uint8_t> b) {
     picture.height = std::max<std::uint64_t>(picture.height, b[e + 1] ? b[e + 1] : 256);
     const std::uint64_t size = Le32(b, e + 8), offset = Le32(b, e + 12);
     if (size == 0 || offset < 6 + 16ull * count) picture.malformed = true;
+    if (!IcoImageConsistent(b, offset, size, b[e] ? b[e] : 256, b[e + 1] ? b[e + 1] : 256)) picture.malformed = true;
     picture.referenced_end = std::max(picture.referenced_end, offset + size);
   }
   return picture;

@@ -220,6 +220,46 @@ TEST(PictureHeader, FormatsWithoutCompressionMustHoldTheirData) {
   for (const auto& c : cases) EXPECT_EQ(c.verdict, c.expected) << c.what;
 }
 
+// A one-image icon whose 16 x 16 directory entry gives `size` bytes to a DIB of dib_w x dib_h at `bits`.
+std::vector<std::uint8_t> IconWithDib(std::int32_t dib_w, std::int32_t dib_h, std::uint16_t bits, std::uint32_t size,
+                                      std::uint32_t colours = 0) {
+  auto icon = Join({Le16(0), Le16(1), Le16(1), {16, 16, 0, 0}, Le16(1), Le16(bits), Le32(size), Le32(22), Le32(40),
+                    Le32(dib_w), Le32(dib_h), Le16(1), Le16(bits), Le32(0), Le32(0), Le32(0), Le32(0), Le32(colours),
+                    Le32(0)});
+  icon.resize(22 + size);
+  return icon;
+}
+
+TEST(PictureHeader, AnIconWhoseImageDisagreesWithItsDirectoryIsNotShown) {
+  const auto judge = [](const std::vector<std::uint8_t>& icon) {
+    return JudgeDeclaredSize(*ReadPictureHeader(icon), icon.size(), kGiB);
+  };
+  // 16 x 16 at 32 bits: 40 + 1024 of pixels + 64 of mask; at 8 bits: 40 + 1024 of colours + 256 + 64.
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> icon;
+    SizeVerdict expected;
+  } cases[] = {
+      {"32-bit image with its mask", IconWithDib(16, 32, 32, 1128), SizeVerdict::kShowable},
+      {"32-bit image without a mask", IconWithDib(16, 32, 32, 1064), SizeVerdict::kShowable},
+      {"32-bit image a byte short", IconWithDib(16, 32, 32, 1063), SizeVerdict::kImplausible},
+      {"8-bit image with its colours and mask", IconWithDib(16, 32, 8, 1384), SizeVerdict::kShowable},
+      {"8-bit image without room for its mask", IconWithDib(16, 32, 8, 1383), SizeVerdict::kImplausible},
+      {"8-bit image with 16 colours listed", IconWithDib(16, 32, 8, 424, 16), SizeVerdict::kShowable},
+      {"8-bit image listing 257 colours", IconWithDib(16, 32, 8, 2000, 257), SizeVerdict::kImplausible},
+      {"DIB far taller than its entry", IconWithDib(16, 0x20000030, 32, 1128), SizeVerdict::kImplausible},
+      {"DIB wider than its entry", IconWithDib(24, 32, 32, 4000), SizeVerdict::kImplausible},
+      {"DIB only as tall as its entry (no mask rows)", IconWithDib(16, 16, 32, 1128),
+       SizeVerdict::kImplausible},
+      {"DIB of 7 bits a pixel", IconWithDib(16, 32, 7, 2000), SizeVerdict::kImplausible},
+  };
+  for (const auto& c : cases) EXPECT_EQ(judge(c.icon), c.expected) << c.what;
+  auto png = IconWithDib(16, 32, 32, 1128);
+  const auto signature = Text("\x89PNG\r\n\x1a\n");
+  std::copy(signature.begin(), signature.end(), png.begin() + 22);
+  EXPECT_EQ(judge(png), SizeVerdict::kShowable) << "a PNG image is judged by its own decoder";
+}
+
 TEST(PictureHeader, ATiffCutShortOrWithADamagedDirectoryIsNotShown) {
   // A 4 x 4 picture of one strip of 48 bytes at offset 62, right after its directory.
   const auto tiff = [](std::uint16_t strip_type, std::uint32_t next) {
