@@ -38,6 +38,21 @@ std::vector<std::uint8_t> ReadFileHead(const std::wstring& path, unsigned count)
 
 }  // namespace freeimage
 
+// The viewer loads this library for every picture it reads through it and unloads it after the call. The
+// C++ runtime linked in here sets up its standard streams each time the library is mapped, and that set-up
+// can run only about a thousand times in one process: the 1,086th mapping of a library carrying <iostream>
+// ends the process (measured under Wine with a library of nothing but one stream write). So the library
+// stays mapped from its first load on: the viewer's FreeLibrary still balances its LoadLibrary, and each
+// later load finds the library, and the runtime's set-up, already there.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&DllMain), &self);
+  }
+  return TRUE;
+}
+
 extern "C" __declspec(dllexport) IUnknown* __cdecl load_image(const wchar_t* path, IWICImagingFactory* factory) {
   if (!path || !factory) return nullptr;
   const std::wstring name = path;

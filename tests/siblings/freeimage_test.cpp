@@ -205,6 +205,17 @@ TEST_F(FreeImageTest, TwoChannelGreyWithAlphaKeepsItsTransparency) {
   EXPECT_EQ(pixels.Row(15)[10] & 0xFFFFFF, 0x808080u);
 }
 
+// A long session reads far more pictures through the library than a C++ runtime's set-up can be repeated
+// in one process (about a thousand): every call must still find it working.
+TEST_F(FreeImageTest, ThePicturesOfALongSessionEachLoadTheLibraryAgain) {
+  const std::wstring picture = Fixture(L"known.tga");
+  for (int i = 0; i < 1500; ++i) {
+    const ComPtr<IWICBitmapSource> source = LoadThroughLibrary(picture);
+    UINT w = 0, h = 0;
+    ASSERT_TRUE(source && SUCCEEDED(source->GetSize(&w, &h)) && w == 40 && h == 30) << "call " << i;
+  }
+}
+
 TEST_F(FreeImageTest, WhatNoDecoderReadsIsRefusedQuietly) {
   for (const wchar_t* name :
        {L"missing.psd", L"text.pcx", L"text.g3", L"text.dng", L"empty.tga", L"truncated_rle.tga"}) {
