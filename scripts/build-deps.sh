@@ -89,7 +89,7 @@ build_freeimage() {
   # out of the plugin list.
   local skip='PluginJXR|PluginWebP|JPEGTransform'
   sed -i -E '/Init(JXR|WEBP)\)/d' "$1/Source/FreeImage/Plugin.cpp"
-  # Four reading faults of this release, corrected in place:
+  # Reading faults of this release, corrected in place:
   # - the TGA run-length reader freed the picture on a truncated file and the loader returned it freed;
   sed -i 's/^loadRLE(FIBITMAP\* dib,/loadRLE(FIBITMAP*\& dib,/' "$1/Source/FreeImage/PluginTARGA.cpp"
   # - an indexed PSD without the optional colour-count resource (ImageMagick writes none) lost its palette;
@@ -97,10 +97,33 @@ build_freeimage() {
   # - a Sun raster with a full 256-entry colour map (netpbm writes one) was refused as invalid;
   sed -i 's/if((DWORD)(3 \* numcolors) > header.maplength)/if((DWORD)(3 * numcolors) >= header.maplength)/' \
     "$1/Source/FreeImage/PluginRAS.cpp"
-  # - PFM stores its rows bottom first, and the reader took them top first.
+  # - PFM stores its rows bottom first, and the reader took them top first;
   sed -i -E 's/\((FIRGBF|float)\*\)FreeImage_GetScanLine\(dib, height - 1 - y\)/(\1*)FreeImage_GetScanLine(dib, y)/' \
     "$1/Source/FreeImage/PluginPFM.cpp"
+  # - the PSD run-length unpacker, given a packet longer than its row or than the bytes left, went on past
+  #   the row's end (a negative length to memcpy) and past the packed data.
+  perl -0pi -e 's{(void psdParser::UnpackRLE\(BYTE\* line, const BYTE\* rle_line, BYTE\* line_end, unsigned srcSize\) \{).*?\}//< rle_line\n\}}{$1
+	while (srcSize > 0 && line < line_end) {
+		int len = *rle_line++;
+		srcSize--;
+		const int room = (int)(line_end - line);
+		if (len < 128) {
+			++len;
+			if ((unsigned)len > srcSize) len = (int)srcSize;
+			memcpy(line, rle_line, len > room ? room : len);
+			line += len;
+			rle_line += len;
+			srcSize -= len;
+		} else if (len > 128 && srcSize > 0) {
+			len = 257 - len;
+			memset(line, *rle_line++, len > room ? room : len);
+			line += len;
+			srcSize--;
+		}
+	}
+\}}s' "$1/Source/FreeImage/PSDParser.cpp"
   { grep -q '^loadRLE(FIBITMAP\*& dib,' "$1/Source/FreeImage/PluginTARGA.cpp" &&
+    grep -q 'while (srcSize > 0 && line < line_end) {' "$1/Source/FreeImage/PSDParser.cpp" &&
     grep -q '_Length != 768) {' "$1/Source/FreeImage/PSDParser.cpp" &&
     grep -q '>= header.maplength' "$1/Source/FreeImage/PluginRAS.cpp" &&
     grep -q 'GetScanLine(dib, y)' "$1/Source/FreeImage/PluginPFM.cpp"; } ||

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "basic_lib/gdiplus.h"
 #include "basic_lib/scoped_handle.h"
 #include "image/image_loader.h"
 #include "image/wic_factory.h"
 #include "tests/image/saved_files.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
 using Microsoft::WRL::ComPtr;
@@ -214,6 +218,47 @@ TEST_F(FreeImageTest, ThePicturesOfALongSessionEachLoadTheLibraryAgain) {
     UINT w = 0, h = 0;
     ASSERT_TRUE(source && SUCCEEDED(source->GetSize(&w, &h)) && w == 40 && h == 30) << "call " << i;
   }
+}
+
+// A 4 x 2 grey PSD whose run-length rows are `rows` (each a row's packed bytes).
+std::vector<std::uint8_t> RunLengthPsd(const std::vector<std::vector<std::uint8_t>>& rows) {
+  std::vector<std::uint8_t> psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 1,  // version 1, one channel
+                                   0, 0, 0, 2, 0, 0, 0, 4, 0, 8, 0, 1,              // 2 x 4, 8 bits, grey
+                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,              // no colours, resources, layers
+                                   0, 1};                                           // run-length
+  for (const auto& row : rows) psd.insert(psd.end(), {0, static_cast<std::uint8_t>(row.size())});
+  for (const auto& row : rows) psd.insert(psd.end(), row.begin(), row.end());
+  return psd;
+}
+
+// Packets that claim more than their row holds, or more bytes than are left, are cut to what is there.
+TEST_F(FreeImageTest, RunLengthPacketsBeyondTheirRowStayInIt) {
+  const test_support::TempDir folder(L"psd");
+  const struct {
+    const char* what;
+    std::vector<std::vector<std::uint8_t>> rows;
+  } cases[] = {
+      {"a literal packet of 128 bytes in a row of 4", {{0x7F, 10, 20, 30, 40, 50}, {0x03, 1, 2, 3, 4}}},
+      {"a literal packet longer than the bytes left", {{0x05, 10, 20}, {0x03, 1, 2, 3, 4}}},
+      {"a repeat of 129 in a row of 4, then more packets", {{0x80 + 1, 7, 0x7F, 1}, {0xFD, 9}}},
+      {"a repeat with its byte missing", {{0x03, 1, 2, 3, 4}, {0xFD}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring path = folder.File(L"damaged.psd");
+    ASSERT_TRUE(test_support::WriteBytes(path, RunLengthPsd(c.rows)));
+    const ComPtr<IWICBitmapSource> source = LoadThroughLibrary(path);
+    UINT w = 0, h = 0;
+    if (source) {
+      EXPECT_TRUE(SUCCEEDED(source->GetSize(&w, &h)) && w == 4 && h == 2);
+    }
+  }
+  ASSERT_TRUE(test_support::WriteBytes(folder.File(L"whole.psd"), RunLengthPsd({{0xFD, 9}, {0x03, 1, 2, 3, 4}})));
+  const ComPtr<IWICBitmapSource> whole = LoadThroughLibrary(folder.File(L"whole.psd"));
+  image::BgraBuffer pixels;
+  ASSERT_TRUE(whole && image::ReadSourcePixels(whole.Get(), pixels));
+  EXPECT_EQ(pixels.Row(0)[3] & 0xFF, 9u);
+  EXPECT_EQ(pixels.Row(1)[2] & 0xFF, 3u);
 }
 
 TEST_F(FreeImageTest, WhatNoDecoderReadsIsRefusedQuietly) {
