@@ -12,6 +12,7 @@
 #include "app/language.h"
 #include "app/my_log.h"
 #include "app/stat_client.h"
+#include "basic_lib/system_function.h"
 #include "image/current_picture.h"
 #include "image/format_table.h"
 #include "main_view/main_dlg.h"
@@ -42,7 +43,9 @@ std::wstring DlgOpenFile(HWND owner, const std::wstring& folder) {
   ofn.nMaxFile = static_cast<DWORD>(buffer.size());
   ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&ofn)) return {};
+  static const auto open_dialog =
+      basic_lib::SystemFunction<decltype(&GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+  if (!open_dialog || !open_dialog(&ofn)) return {};
   return buffer.c_str();
 }
 

@@ -13,6 +13,7 @@
 
 #include "basic_lib/com_init.h"
 #include "basic_lib/scoped_handle.h"
+#include "basic_lib/system_function.h"
 #include "image/format_table.h"
 #include "image/image_loader.h"
 #include "image/save_image.h"
@@ -82,7 +83,8 @@ void PrintWithSystemDialog(const std::wstring& path) {
   PRINTDLGW dialog{};
   dialog.lStructSize = sizeof(dialog);
   dialog.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE;
-  if (!PrintDlgW(&dialog) || !dialog.hDC) return;
+  static const auto print_dialog = basic_lib::SystemFunction<decltype(&PrintDlgW)>(L"comdlg32.dll", "PrintDlgW");
+  if (!print_dialog || !print_dialog(&dialog) || !dialog.hDC) return;
   (void)PrintFileOnDc(dialog.hDC, path);
   DeleteDC(dialog.hDC);
   if (dialog.hDevMode) GlobalFree(dialog.hDevMode);

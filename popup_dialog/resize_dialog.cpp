@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "basic_lib/system_function.h"
 #include "image/format_table.h"
 #include "popup_dialog/frameless.h"
 #include "ui_toolkit/dialog_runner.h"
@@ -49,7 +50,9 @@ std::optional<SaveAsAnswer> AskSaveAsPath(HWND owner, const std::wstring& propos
   // No trial file from the dialog: the writer tries the place itself and says when it cannot write there.
   ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY |
               OFN_NOTESTFILECREATE;
-  if (!GetSaveFileNameW(&ofn)) return std::nullopt;
+  static const auto save_dialog =
+      basic_lib::SystemFunction<decltype(&GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
+  if (!save_dialog || !save_dialog(&ofn)) return std::nullopt;
   return SaveAsAnswer{file.data(), static_cast<int>(ofn.nFilterIndex)};
 }
 

@@ -2,13 +2,17 @@
 
 #include <initializer_list>
 
+#include "basic_lib/system_function.h"
+
 namespace view_render {
 
 ID2D1Factory* D2DFactory() {
   static Microsoft::WRL::ComPtr<ID2D1Factory> factory = [] {
     Microsoft::WRL::ComPtr<ID2D1Factory> made;
     D2D1_FACTORY_OPTIONS options{};
-    if (FAILED(D2D1CreateFactory(D2D1_FACTORY_TYPE_MULTI_THREADED, __uuidof(ID2D1Factory), &options,
+    using CreateFactory = HRESULT(WINAPI*)(D2D1_FACTORY_TYPE, REFIID, const D2D1_FACTORY_OPTIONS*, void**);
+    const auto create = basic_lib::SystemFunction<CreateFactory>(L"d2d1.dll", "D2D1CreateFactory");
+    if (!create || FAILED(create(D2D1_FACTORY_TYPE_MULTI_THREADED, __uuidof(ID2D1Factory), &options,
                                  reinterpret_cast<void**>(made.GetAddressOf()))))
       made.Reset();
     return made;
