@@ -3,8 +3,10 @@
 // from the file's signature, else from its extension for the kinds that have none.
 #include <FreeImage.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "siblings/freeimage/decoder.h"
 #include "siblings/freeimage/tone_map.h"
@@ -82,9 +84,21 @@ bool ToBgra(FIBITMAP* dib, Picture& out) {
 
 bool Knows(const std::wstring& path) { return Format(path) != FIF_UNKNOWN; }
 
+std::uint32_t Le32(const std::vector<std::uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+// The size a DDS header declares. Its reader cannot be asked for the header alone, and allocates (and
+// clears) the whole picture before it finds the data missing: a header of a few million rows took gigabytes
+// and most of a minute.
+bool DdsSizeAcceptable(const std::vector<std::uint8_t>& b) {
+  return b.size() >= 20 && AcceptableSize(Le32(b, 16), Le32(b, 12));
+}
+
 bool Decode(const std::wstring& path, Picture& out) {
   const FREE_IMAGE_FORMAT fif = Format(path);
   if (fif == FIF_UNKNOWN) return false;
+  if (fif == FIF_DDS && !DdsSizeAcceptable(ReadFileHead(path, 20))) return false;
   // The size from the header alone first, where the format's reader can: a picture too large to hold is
   // refused before its pixels are allocated.
   if (FreeImage_FIFSupportsNoPixels(fif)) {

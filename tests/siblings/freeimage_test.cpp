@@ -1,6 +1,7 @@
 // FreeImage.dll as the viewer calls it: every read-only format a tool here writes decodes to the known
 // pixels, camera raw prefers a full-size preview, and TIFF kinds the platform cannot read reach the library.
 #include <windows.h>
+#include <psapi.h>
 #include <wincodec.h>
 #include <wrl/client.h>
 
@@ -259,6 +260,22 @@ TEST_F(FreeImageTest, RunLengthPacketsBeyondTheirRowStayInIt) {
   ASSERT_TRUE(whole && image::ReadSourcePixels(whole.Get(), pixels));
   EXPECT_EQ(pixels.Row(0)[3] & 0xFF, 9u);
   EXPECT_EQ(pixels.Row(1)[2] & 0xFF, 3u);
+}
+
+// A DDS header of 16,777,246 rows: refused from its header, not after the library has allocated and cleared
+// the 2.7 GB such a picture would take.
+TEST_F(FreeImageTest, ADdsDeclaringMillionsOfRowsIsRefusedBeforeItsPixelsAreAllocated) {
+  std::vector<std::uint8_t> dds = test_support::ReadBytes(Fixture(L"known.dds"));
+  ASSERT_GE(dds.size(), 20u);
+  dds[15] = 1;  // the height's high byte
+  const test_support::TempDir folder(L"dds");
+  ASSERT_TRUE(test_support::WriteBytes(folder.File(L"tall.dds"), dds));
+  PROCESS_MEMORY_COUNTERS before{}, after{};
+  before.cb = after.cb = sizeof before;
+  ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before));
+  EXPECT_EQ(LoadThroughLibrary(folder.File(L"tall.dds")), nullptr);
+  ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after));
+  EXPECT_LT(after.PeakWorkingSetSize, before.PeakWorkingSetSize + (512u << 20));
 }
 
 TEST_F(FreeImageTest, WhatNoDecoderReadsIsRefusedQuietly) {
