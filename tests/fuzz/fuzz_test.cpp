@@ -8,12 +8,14 @@
 // per target (VISTROMA_FUZZ_MUTATIONS); VISTROMA_FUZZ_SEED fixes the sequence (26 by default). The long
 // run is scripts/fuzz.sh.
 #include <windows.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -59,7 +61,9 @@ unsigned long long Setting(const char* name, unsigned long long fallback) {
   return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
-std::wstring SeedPath(const std::wstring& name) { return test_support::TestBinDirectory() + L"fixtures\\fuzz\\" + name; }
+std::wstring SeedPath(const std::wstring& folder, const std::wstring& name) {
+  return test_support::TestBinDirectory() + L"fixtures\\" + folder + L"\\" + name;
+}
 
 Bytes ReadBytes(const std::wstring& path) {
   std::ifstream in(path.c_str(), std::ios::binary);
@@ -84,10 +88,26 @@ struct Current {
 // have happened with the heap's lock held or the heap damaged).
 wchar_t g_findings[MAX_PATH] = {};
 
+std::wstring FindingsFolder() { return test_support::TestBinDirectory() + L"fuzz_findings\\"; }
+
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
 void PrepareFindings() {
-  const std::wstring folder = test_support::TestBinDirectory() + L"fuzz_findings\\";
+  const std::wstring folder = FindingsFolder();
   CreateDirectoryW(folder.c_str(), nullptr);
   lstrcpynW(g_findings, folder.c_str(), MAX_PATH);
+}
+
+// A line on the error stream through Win32 alone: after a crash the heap and the C runtime's locks may be
+// damaged or held.
+void RawPrint(const char* format, ...) {
+  char line[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  const int length = wvsprintfA(line, format, arguments);
+  va_end(arguments);
+  DWORD written = 0;
+  if (length > 0) WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
 }
 
 // Writes the input being fed to fuzz_findings\<target>_<process>_<tick>.bin with the stack and Win32 alone.
@@ -98,21 +118,39 @@ void RecordFinding(const char* kind) {
       CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   if (file) WriteFile(file.get(), g_current.input.data(), static_cast<DWORD>(g_current.input.size()), &written, nullptr);
-  std::fprintf(stderr, "fuzz %s: %s while %s, input written to %ls\n", g_current.target.c_str(), kind,
-               g_current.stage.load(), path);
-  std::fflush(stderr);
+  RawPrint("fuzz %s: %s while %s, input written to %ls\n", g_current.target.c_str(), kind, g_current.stage.load(),
+           path);
 }
 
-LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
-  // Where it happened: the module and the offset in it.
-  void* address = info ? info->ExceptionRecord->ExceptionAddress : nullptr;
+// "module+offset" of an address of code, for addr2line.
+void PrintCodeAddress(const char* what, DWORD64 address) {
   HMODULE module = nullptr;
   wchar_t name[MAX_PATH] = L"?";
   if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         static_cast<LPCWSTR>(address), &module))
+                         reinterpret_cast<LPCWSTR>(address), &module))
     GetModuleFileNameW(module, name, MAX_PATH);
-  std::fprintf(stderr, "fuzz: exception 0x%08lX in %ls+0x%llx\n", info ? info->ExceptionRecord->ExceptionCode : 0ul,
-               name, static_cast<unsigned long long>(static_cast<char*>(address) - reinterpret_cast<char*>(module)));
+  RawPrint("fuzz:   %s %ls+0x%I64x\n", what, name, address - reinterpret_cast<DWORD64>(module));
+}
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
+  if (!info) return EXCEPTION_EXECUTE_HANDLER;
+  RawPrint("fuzz: exception 0x%08lX\n", info->ExceptionRecord->ExceptionCode);
+  // Where it happened, and the calls that led there: the code that damaged memory is often a caller of the
+  // copy routine that faulted.
+  CONTEXT context = *info->ContextRecord;
+  for (int frame = 0; frame < 12 && context.Rip; ++frame) {
+    PrintCodeAddress(frame == 0 ? "at" : "from", context.Rip);
+    DWORD64 base = 0;
+    RUNTIME_FUNCTION* function = RtlLookupFunctionEntry(context.Rip, &base, nullptr);
+    if (!function) {  // a leaf function: its return address is on top of the stack
+      context.Rip = *reinterpret_cast<DWORD64*>(context.Rsp);
+      context.Rsp += 8;
+      continue;
+    }
+    void* handler_data = nullptr;
+    DWORD64 establisher = 0;
+    RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, context.Rip, function, &context, &handler_data, &establisher, nullptr);
+  }
   RecordFinding("crash");
   return EXCEPTION_EXECUTE_HANDLER;
 }
@@ -177,6 +215,18 @@ class Watchdog {
   std::thread worker_;
 };
 
+// A line every few hundred inputs of a long run: how far it is, and the process's memory, whose growth
+// would show a leak per input before it shows as a failure.
+void Progress(const std::string& target, unsigned long long tried, std::chrono::steady_clock::time_point start) {
+  PROCESS_MEMORY_COUNTERS_EX memory{};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+  std::printf("fuzz %s: %llu tried, %.1f s, working set %llu MB\n", target.c_str(), tried,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+              static_cast<unsigned long long>(memory.WorkingSetSize >> 20));
+  std::fflush(stdout);
+}
+
 struct Figures {
   unsigned long long tried = 0;
   unsigned long long accepted = 0;  // inputs the target read (a picture opened, an archive parsed...)
@@ -191,6 +241,7 @@ Figures Campaign(const std::string& target, const std::vector<Bytes>& seeds, con
   // VISTROMA_FUZZ_FRESH_THREAD=1 gives every input a thread of its own, so that damage found only when a
   // thread ends (its thread-local state freed) is pinned on the input that caused it.
   const bool fresh_thread = Setting("VISTROMA_FUZZ_FRESH_THREAD", 0) != 0;
+  const bool keep_current = Setting("VISTROMA_FUZZ_KEEP_CURRENT", 0) != 0;
   std::optional<Watchdog> watchdog(std::in_place);
   Figures figures;
   const auto start = std::chrono::steady_clock::now();
@@ -206,6 +257,9 @@ Figures Campaign(const std::string& target, const std::vector<Bytes>& seeds, con
       g_current.target = target;
       g_current.input = input;
     }
+    // VISTROMA_FUZZ_KEEP_CURRENT=1 writes each input to fuzz_findings\<target>_current.bin before it is fed:
+    // what a process that dies without a word (its handlers never ran) was reading.
+    if (keep_current) WriteBytes(FindingsFolder() + Widen(target) + L"_current.bin", input);
     bool accepted = false;
     if (!watchdog->Run([&] { accepted = feed(input); })) {
       RecordFinding("hang");
@@ -220,6 +274,7 @@ Figures Campaign(const std::string& target, const std::vector<Bytes>& seeds, con
     }
     ++figures.tried;
     figures.accepted += accepted;
+    if (figures.tried % 500 == 0) Progress(target, figures.tried, start);
   }
   g_current.stage = "ending the campaign";
   watchdog.reset();
@@ -304,13 +359,12 @@ bool FeedPicture(const std::wstring& path, const Bytes& bytes) {
   return true;
 }
 
-// Icons, TGA and PGM pictures are not fed in the normal run yet: mutated ones still take the process down
-// inside the decoders they reach (the platform's icon decoder under Wine; the TGA and PNM readers of
-// FreeImage.dll), and the driver stops at the first.
-// Their seeds stay made, and scripts/fuzz.sh --gtest_also_run_disabled_tests feeds them.
 struct PictureSeed {
   const wchar_t* name;  // in the seed folder; the extension is the one the viewer would see
   bool with_profile;    // composed here: the JPEG or PNG with an embedded profile
+  // The fixture folder: the seeds of this driver, or the 40 x 30 pictures of the format test (every kind the
+  // decoder library reads, from the tools that write them).
+  const wchar_t* folder = L"fuzz";
 };
 
 void PrintTo(const PictureSeed& seed, std::ostream* out) {
@@ -322,7 +376,7 @@ class PictureFuzzTest : public FuzzTest, public ::testing::WithParamInterface<Pi
 TEST_P(PictureFuzzTest, MutatedPicturesNeitherCrashNorHangTheDecoderChain) {
   const PictureSeed seed = GetParam();
   std::wstring name = seed.name;
-  Bytes bytes = ReadBytes(SeedPath(name));
+  Bytes bytes = ReadBytes(SeedPath(seed.folder, name));
   ASSERT_FALSE(bytes.empty()) << "the seed is made by make-fuzz-seeds.sh";
   if (seed.with_profile) {
     if (name.ends_with(L".png")) {
@@ -349,19 +403,32 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureSeed{L"png_palette.png", false}, PictureSeed{L"gif_animated.gif", false},
                       PictureSeed{L"bmp.bmp", false}, PictureSeed{L"tiff_lzw.tif", false},
                       PictureSeed{L"tiff_pages.tif", false}, PictureSeed{L"webp.webp", false},
-                      PictureSeed{L"ppm.ppm", false}),
+                      PictureSeed{L"ppm.ppm", false}, PictureSeed{L"pgm.pgm", false},
+                      PictureSeed{L"icon.ico", false}, PictureSeed{L"tga.tga", false},
+                      PictureSeed{L"known_rle.tga", false, L"formats"}, PictureSeed{L"known_mapped.tga", false, L"formats"},
+                      PictureSeed{L"known.psd", false, L"formats"}, PictureSeed{L"known.dds", false, L"formats"},
+                      PictureSeed{L"known.hdr", false, L"formats"}, PictureSeed{L"known.pfm", false, L"formats"},
+                      PictureSeed{L"known.exr", false, L"formats"}, PictureSeed{L"known.jng", false, L"formats"},
+                      PictureSeed{L"known.pict", false, L"formats"}, PictureSeed{L"known.ras", false, L"formats"},
+                      PictureSeed{L"known.sgi", false, L"formats"}, PictureSeed{L"known.pcx", false, L"formats"},
+                      PictureSeed{L"known.xpm", false, L"formats"}, PictureSeed{L"known_mono.xbm", false, L"formats"},
+                      PictureSeed{L"known_mono.wbmp", false, L"formats"}, PictureSeed{L"known.iff", false, L"formats"},
+                      PictureSeed{L"known.jp2", false, L"formats"}, PictureSeed{L"known.j2k", false, L"formats"},
+                      PictureSeed{L"known_mono.koa", false, L"formats"}, PictureSeed{L"known_mono.cut", false, L"formats"},
+                      PictureSeed{L"known_mono.g3", false, L"formats"}, PictureSeed{L"known_mono.pbm", false, L"formats"},
+                      PictureSeed{L"raw_jpeg_preview.dng", false, L"formats"},
+                      PictureSeed{L"raw_no_preview.dng", false, L"formats"},
+                      PictureSeed{L"tiff_old_jpeg.tif", false, L"formats"}, PictureSeed{L"tiff_logluv.tif", false, L"formats"},
+                      PictureSeed{L"tiff_tiled_jpeg.tif", false, L"formats"},
+                      PictureSeed{L"tiff_float_predictor.tif", false, L"formats"}),
     [](const ::testing::TestParamInfo<PictureSeed>& info) {
       std::string name;
       for (const wchar_t* c = info.param.name; *c; ++c) name += iswalnum(*c) ? static_cast<char>(*c) : '_';
       return name + (info.param.with_profile ? "_icc" : "");
     });
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_FormatsStillFailing, PictureFuzzTest,
-                         ::testing::Values(PictureSeed{L"icon.ico", false}, PictureSeed{L"tga.tga", false},
-                                           PictureSeed{L"pgm.pgm", false}));
-
 TEST_F(FuzzTest, MutatedExifBlocksAreReadQuietly) {
-  const Bytes jpeg = ReadBytes(SeedPath(L"jpeg.jpg"));
+  const Bytes jpeg = ReadBytes(SeedPath(L"fuzz", L"jpeg.jpg"));
   const auto tiff = image::FindJpegExif(jpeg);
   ASSERT_TRUE(tiff.has_value()) << "the seed carries shooting information";
   const Bytes seed(tiff->begin(), tiff->end());
@@ -400,7 +467,7 @@ TEST_F(FuzzTest, MutatedColourProfilesAreIgnoredOrUsed) {
 std::vector<Bytes> LayoutSeeds() {
   std::vector<Bytes> seeds;
   for (const wchar_t* name : {L"about.xml", L"menu.xml", L"msgbox.xml", L"imginfo.xml", L"modifysize.xml"})
-    seeds.push_back(ReadBytes(SeedPath(name)));
+    seeds.push_back(ReadBytes(SeedPath(L"fuzz", name)));
   return seeds;
 }
 
