@@ -1,7 +1,8 @@
 // The installer as a user runs it: silently, for the current user, in this Wine prefix. What it lays
 // down (every file of dist/, the uninstaller, the Start-menu shortcut), what it registers (the Apps &
 // Features entry, and through "Vistroma.exe /install" the viewer as a handler of the picture types), the
-// installed viewer showing a picture, and the uninstaller taking all of it away again.
+// installed viewer showing a picture, an upgrade over the running viewer, and the uninstaller taking all
+// of it away again.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -220,10 +221,16 @@ class InstallerTest : public ::testing::Test {
   // The installer run silently in the mode, and everything it does there awaited and checked.
   static void Install(const Mode& mode) {
     ASSERT_FALSE(Exists(mode.folder)) << "an earlier installation is still there";
+    ASSERT_NO_FATAL_FAILURE(RunInstaller(mode));
+    ExpectInstalled(mode);
+  }
+  static void RunInstaller(const Mode& mode) {
     JobProcess setup;
     ASSERT_TRUE(setup.Start(InstallerPath(), mode.switches));
     ASSERT_TRUE(setup.WaitAll(90s)) << "the installer has not ended";
     EXPECT_EQ(setup.ExitCode(), 0u);
+  }
+  static void ExpectInstalled(const Mode& mode) {
 
     // Every file of dist/, and the uninstaller: a 64-bit program with the one version (NSIS writes it
     // with the installer's version block).
@@ -301,8 +308,12 @@ TEST_F(InstallerTest, InstallsForTheCurrentUserShowsAPictureAndUninstallsCleanly
     const std::uint32_t middle = shot.at(shot.width / 2, shot.height / 2);
     return !e2e::IsCanvas(middle) && !e2e::IsOrange(middle);
   })) << "the picture is not on the display";
-  PostMessageW(window.main(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(viewer_.WaitExit(), 0u);
+
+  // Installed again over the running viewer, as an upgrade is: the viewer is asked to quit first, and the
+  // installation is whole again.
+  ASSERT_NO_FATAL_FAILURE(RunInstaller(mode));
+  EXPECT_TRUE(viewer_.WaitExit(10s).has_value()) << "the viewer still runs";
+  ExpectInstalled(mode);
 
   Uninstall(mode);
 }
