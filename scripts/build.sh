@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, cross-builds the libraries (cached) and builds the viewer, its siblings and the tests.
+# Installs what is missing, cross-builds the libraries (cached) and builds the viewer, its siblings, the
+# installer and the portable zip, and the tests.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -13,3 +14,4 @@ if [[ ! -f $VISTROMA_BUILD/build.ninja ]]; then
 fi
 cmake --build "$VISTROMA_BUILD" -j "$JOBS"
 log "built: $VISTROMA_BUILD/dist (copy this folder to a Windows machine)"
+log "packages: $VISTROMA_BUILD/packages (the installer and the portable zip)"

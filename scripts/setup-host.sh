@@ -17,6 +17,8 @@ packages=(
   netpbm libtiff-tools libopenjp2-tools webp
   # the test printer's rasteriser: Wine's PostScript driver pipes its pages into Ghostscript
   ghostscript
+  # the installer: makensis (NSIS) builds the Windows installer here on Linux
+  nsis
   # a CJK face for the Chinese texts, and one for the scripts it lacks (Arabic)
   fonts-wqy-microhei fonts-dejavu-core
   ca-certificates

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
+#include "basic_lib/scoped_handle.h"
+
 namespace test_support {
 
 std::vector<std::uint8_t> ReadBytes(const std::wstring& path) {
@@ -37,5 +41,28 @@ bool WriteBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes
 }
 
 bool Touch(const std::wstring& path) { return WriteBytes(path, {}); }
+
+namespace {
+
+void CollectFiles(const std::wstring& root, const std::wstring& relative, std::vector<std::wstring>& out) {
+  WIN32_FIND_DATAW found{};
+  basic_lib::ScopedFindHandle find(FindFirstFileW((root + relative + L"*").c_str(), &found));
+  if (!find) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) CollectFiles(root, relative + name + L"\\", out);
+    else out.push_back(relative + name);
+  } while (FindNextFileW(find.get(), &found));
+}
+
+}  // namespace
+
+std::vector<std::wstring> FilesUnder(const std::wstring& folder) {
+  std::vector<std::wstring> files;
+  CollectFiles(folder, L"", files);
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 }  // namespace test_support

@@ -11,6 +11,9 @@ namespace test_support {
 bool WriteBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes);
 // A key's value through the profile functions; "\n" when the key is absent.
 [[nodiscard]] std::wstring ReadProfileValue(const std::wstring& file, const wchar_t* section, const wchar_t* key);
+// Every file under a folder (given with its trailing backslash), by its path relative to the folder
+// ("graph\\Tollven.dll"), sorted; empty when there is no such folder.
+[[nodiscard]] std::vector<std::wstring> FilesUnder(const std::wstring& folder);
 // An empty file; false when it cannot be made.
 bool Touch(const std::wstring& path);
 

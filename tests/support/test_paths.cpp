@@ -15,4 +15,6 @@ std::wstring TestBinDirectory() {
 
 std::wstring DistDirectory() { return TestBinDirectory() + VISTROMA_DIST_FROM_TESTS + L"\\"; }
 
+std::wstring PackagesDirectory() { return TestBinDirectory() + VISTROMA_PACKAGES_FROM_TESTS + L"\\"; }
+
 }  // namespace test_support

@@ -8,5 +8,7 @@ namespace test_support {
 std::wstring TestBinDirectory();
 // The folder laid out for shipping: Vistroma.exe, resources\, siblings; with a trailing backslash.
 std::wstring DistDirectory();
+// Where the installer and the portable zip land (build/packages); with a trailing backslash.
+std::wstring PackagesDirectory();
 
 }  // namespace test_support
