@@ -1,6 +1,8 @@
 // Everything else through the FreeImage library (PSD, TGA, PCX, PNM, XPM, XBM, SGI, RAS, IFF, PICT, KOALA,
 // WBMP, CUT, DDS, G3, HDR, PFM, JNG, PCD, JPEG 2000, and TIFF beyond what the platform reads): the format
 // from the file's signature, else from its extension for the kinds that have none.
+#include <windows.h>
+
 #include <FreeImage.h>
 
 #include <cstdint>
@@ -95,10 +97,46 @@ bool DdsSizeAcceptable(const std::vector<std::uint8_t>& b) {
   return b.size() >= 20 && AcceptableSize(Le32(b, 16), Le32(b, 12));
 }
 
+// The attribute lists of an OpenEXR file's headers: every attribute's value must lie in the file. Given a
+// size of gigabytes, the library's reader allocated it and went on reading for most of a minute.
+bool ExrHeadersPlausible(const std::vector<std::uint8_t>& b, std::uint64_t file_bytes) {
+  if (b.size() < 8) return false;
+  const bool multipart = (b[5] & 0x10) != 0;  // bit 12 of the version field
+  size_t at = 8;
+  const auto text = [&]() -> bool {  // a null-terminated name, at most 255 characters
+    const size_t start = at;
+    while (at < b.size() && b[at] != 0 && at - start < 256) ++at;
+    return at < b.size() && b[at++] == 0 && at - start <= 256;
+  };
+  for (int headers = 0; headers < 4096; ++headers) {
+    for (;;) {
+      if (at >= b.size()) return true;  // beyond what was read: the library judges the rest
+      if (b[at] == 0) {                 // the end of this header's attributes
+        ++at;
+        break;
+      }
+      if (!text() || !text() || at + 4 > b.size()) return at >= b.size();
+      const std::uint32_t size = Le32(b, at);
+      at += 4;
+      if (size > file_bytes || at + std::uint64_t{size} > file_bytes) return false;
+      at += size;
+    }
+    if (!multipart || (at < b.size() && b[at] == 0)) return true;  // one header, or the empty one after the last
+  }
+  return false;
+}
+
+std::uint64_t FileBytes(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
 bool Decode(const std::wstring& path, Picture& out) {
   const FREE_IMAGE_FORMAT fif = Format(path);
   if (fif == FIF_UNKNOWN) return false;
   if (fif == FIF_DDS && !DdsSizeAcceptable(ReadFileHead(path, 20))) return false;
+  if (fif == FIF_EXR && !ExrHeadersPlausible(ReadFileHead(path, 1u << 20), FileBytes(path))) return false;
   // The size from the header alone first, where the format's reader can: a picture too large to hold is
   // refused before its pixels are allocated.
   if (FreeImage_FIFSupportsNoPixels(fif)) {

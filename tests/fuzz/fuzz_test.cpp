@@ -9,6 +9,7 @@
 // run is scripts/fuzz.sh.
 #include <windows.h>
 #include <psapi.h>
+#include <pthread.h>
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -132,12 +133,9 @@ void PrintCodeAddress(const char* what, DWORD64 address) {
   RawPrint("fuzz:   %s %ls+0x%I64x\n", what, name, address - reinterpret_cast<DWORD64>(module));
 }
 
-LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
-  if (!info) return EXCEPTION_EXECUTE_HANDLER;
-  RawPrint("fuzz: exception 0x%08lX\n", info->ExceptionRecord->ExceptionCode);
-  // Where it happened, and the calls that led there: the code that damaged memory is often a caller of the
-  // copy routine that faulted.
-  CONTEXT context = *info->ContextRecord;
+// The calls that led to `context`: where a crash happened (the code that damaged memory is often a caller
+// of the copy routine that faulted), or where a hanging input spends its time.
+void PrintCalls(CONTEXT context) {
   for (int frame = 0; frame < 12 && context.Rip; ++frame) {
     PrintCodeAddress(frame == 0 ? "at" : "from", context.Rip);
     DWORD64 base = 0;
@@ -151,8 +149,26 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
     DWORD64 establisher = 0;
     RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, context.Rip, function, &context, &handler_data, &establisher, nullptr);
   }
+}
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
+  if (!info) return EXCEPTION_EXECUTE_HANDLER;
+  RawPrint("fuzz: exception 0x%08lX\n", info->ExceptionRecord->ExceptionCode);
+  PrintCalls(*info->ContextRecord);
   RecordFinding("crash");
   return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Where a thread is now, stopped for the moment it takes to look.
+void PrintWhereThreadIs(HANDLE thread) {
+  if (SuspendThread(thread) == static_cast<DWORD>(-1)) return;
+  CONTEXT context{};
+  context.ContextFlags = CONTEXT_FULL;
+  if (GetThreadContext(thread, &context)) {
+    RawPrint("fuzz: the input's thread\n");
+    PrintCalls(context);
+  }
+  ResumeThread(thread);
 }
 
 void InstallCrashHandlers() {
@@ -174,14 +190,19 @@ class Watchdog {
     }
     wake_.notify_all();
     worker_.join();
+    if (thread_) CloseHandle(thread_);
   }
   // False when the input did not finish in time.
   bool Run(const std::function<void()>& job) {
+    if (!thread_) DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(pthread_gethandle(worker_.native_handle())),
+                                  GetCurrentProcess(), &thread_, 0, FALSE, DUPLICATE_SAME_ACCESS);
     std::unique_lock<std::mutex> hold(lock_);
     job_ = job;
     done_ = false;
     wake_.notify_all();
-    return finished_.wait_for(hold, kHangLimit, [this] { return done_; });
+    const bool finished = finished_.wait_for(hold, kHangLimit, [this] { return done_; });
+    if (!finished && thread_) PrintWhereThreadIs(thread_);
+    return finished;
   }
 
  private:
@@ -213,6 +234,7 @@ class Watchdog {
   std::function<void()> job_;
   bool done_ = false, quit_ = false;
   std::thread worker_;
+  HANDLE thread_ = nullptr;  // the worker's, to look at where a hanging input is
 };
 
 // A line every few hundred inputs of a long run: how far it is, and the process's memory, whose growth

@@ -278,6 +278,23 @@ TEST_F(FreeImageTest, ADdsDeclaringMillionsOfRowsIsRefusedBeforeItsPixelsAreAllo
   EXPECT_LT(after.PeakWorkingSetSize, before.PeakWorkingSetSize + (512u << 20));
 }
 
+// An OpenEXR header with an attribute of a type the library does not know (it keeps such values as they
+// are) that claims 2 GB: refused before the library allocates and reads it.
+TEST_F(FreeImageTest, AnExrAttributeLargerThanItsFileIsRefusedBeforeItIsRead) {
+  std::vector<std::uint8_t> exr = test_support::ReadBytes(Fixture(L"known.exr"));
+  ASSERT_GT(exr.size(), 8u);
+  static constexpr char kAttribute[] = "note\0ourType\0\xF0\xFF\xFF\x7F";  // name, type, size
+  exr.insert(exr.begin() + 8, kAttribute, kAttribute + sizeof kAttribute - 1);
+  const test_support::TempDir folder(L"exr");
+  ASSERT_TRUE(test_support::WriteBytes(folder.File(L"claims.exr"), exr));
+  PROCESS_MEMORY_COUNTERS before{}, after{};
+  before.cb = after.cb = sizeof before;
+  ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before));
+  EXPECT_EQ(LoadThroughLibrary(folder.File(L"claims.exr")), nullptr);
+  ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after));
+  EXPECT_LT(after.PeakWorkingSetSize, before.PeakWorkingSetSize + (512u << 20));
+}
+
 TEST_F(FreeImageTest, WhatNoDecoderReadsIsRefusedQuietly) {
   for (const wchar_t* name :
        {L"missing.psd", L"text.pcx", L"text.g3", L"text.dng", L"empty.tga", L"truncated_rle.tga"}) {
