@@ -262,37 +262,30 @@ TEST_F(FreeImageTest, RunLengthPacketsBeyondTheirRowStayInIt) {
   EXPECT_EQ(pixels.Row(1)[2] & 0xFF, 3u);
 }
 
-// A DDS header of 16,777,246 rows: refused from its header, not after the library has allocated and cleared
-// the 2.7 GB such a picture would take.
-TEST_F(FreeImageTest, ADdsDeclaringMillionsOfRowsIsRefusedBeforeItsPixelsAreAllocated) {
+// Headers that declare far more than their file holds, each refused before the library allocates what it
+// declares: the process's peak working set stays where it was.
+TEST_F(FreeImageTest, HeadersDeclaringGigabytesAreRefusedBeforeAnythingIsAllocated) {
+  // A DDS of 16,777,246 rows: 2.7 GB, which the library allocated and cleared before finding the data missing.
   std::vector<std::uint8_t> dds = test_support::ReadBytes(Fixture(L"known.dds"));
   ASSERT_GE(dds.size(), 20u);
   dds[15] = 1;  // the height's high byte
-  const test_support::TempDir folder(L"dds");
-  ASSERT_TRUE(test_support::WriteBytes(folder.File(L"tall.dds"), dds));
-  PROCESS_MEMORY_COUNTERS before{}, after{};
-  before.cb = after.cb = sizeof before;
-  ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before));
-  EXPECT_EQ(LoadThroughLibrary(folder.File(L"tall.dds")), nullptr);
-  ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after));
-  EXPECT_LT(after.PeakWorkingSetSize, before.PeakWorkingSetSize + (512u << 20));
-}
-
-// An OpenEXR header with an attribute of a type the library does not know (it keeps such values as they
-// are) that claims 2 GB: refused before the library allocates and reads it.
-TEST_F(FreeImageTest, AnExrAttributeLargerThanItsFileIsRefusedBeforeItIsRead) {
+  // An OpenEXR attribute of a type the library does not know (it keeps such values as they are) that claims
+  // 2 GB, which the library allocated and read on for minutes.
   std::vector<std::uint8_t> exr = test_support::ReadBytes(Fixture(L"known.exr"));
   ASSERT_GT(exr.size(), 8u);
   static constexpr char kAttribute[] = "note\0ourType\0\xF0\xFF\xFF\x7F";  // name, type, size
   exr.insert(exr.begin() + 8, kAttribute, kAttribute + sizeof kAttribute - 1);
-  const test_support::TempDir folder(L"exr");
-  ASSERT_TRUE(test_support::WriteBytes(folder.File(L"claims.exr"), exr));
-  PROCESS_MEMORY_COUNTERS before{}, after{};
-  before.cb = after.cb = sizeof before;
-  ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before));
-  EXPECT_EQ(LoadThroughLibrary(folder.File(L"claims.exr")), nullptr);
-  ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after));
-  EXPECT_LT(after.PeakWorkingSetSize, before.PeakWorkingSetSize + (512u << 20));
+  const test_support::TempDir folder(L"declared");
+  for (const auto& [name, bytes] : {std::pair{L"tall.dds", dds}, std::pair{L"claims.exr", exr}}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+    ASSERT_TRUE(test_support::WriteBytes(folder.File(name), bytes));
+    PROCESS_MEMORY_COUNTERS before{}, after{};
+    before.cb = after.cb = sizeof before;
+    ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before));
+    EXPECT_EQ(LoadThroughLibrary(folder.File(name)), nullptr);
+    ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after));
+    EXPECT_LT(after.PeakWorkingSetSize, before.PeakWorkingSetSize + (512u << 20));
+  }
 }
 
 TEST_F(FreeImageTest, WhatNoDecoderReadsIsRefusedQuietly) {
