@@ -50,7 +50,8 @@ class CComboDropDown {
   HWND hwnd_ = nullptr;
   CControlUI* combo_ = nullptr;
   ChooseFn choose_;
-  int row_height_ = 32;
+  int row_height_ = 32;  // at the host's dpi
+  int dpi_ = 96;
   int visible_rows_ = 0;
   int first_row_ = 0;
   int hot_ = -1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "basic_lib/gdiplus.h"
+#include "tests/support/png_builder.h"
 #include "tests/support/zip_builder.h"
 #include "ui_toolkit/dialog_runner.h"
 #include "ui_toolkit/placement.h"
@@ -232,4 +233,73 @@ TEST(DialogPlacement, CentredOnOwnerOrWorkAreaAndKeptInside) {
   };
   for (const Case& c : cases) EXPECT_EQ(CentreDialog({392, 182}, c.owner, work), c.expected) << c.what;
   EXPECT_EQ(CentreDialog({2000, 1000}, std::nullopt, work), (Rect{0, 0, 2000, 1000}));
+}
+
+TEST_F(ToolkitWindowTest, AMoveToAnotherDensityTakesTheSuggestedRectangleAndScalesTheLayout) {
+  RecordingWindow w;
+  ASSERT_NE(w.Create(nullptr, WS_POPUP | WS_VISIBLE, 0), nullptr);
+  const int start = w.dpi();
+  const auto at = [&](int v) { return basic_lib::ScaleForDpi(v, start); };
+  EXPECT_EQ(w.FindControl(L"ok")->rect, (Rect{0, at(30), at(100), at(70)}));
+  const std::wstring text = L"确定 and a longer text";
+  const int text_width = w.TextWidth(w.FindControl(L"ok"), text);
+  ASSERT_GT(text_width, 40);
+
+  // What Windows sends when the window crosses onto a monitor at 200 %: the new dpi and a rectangle.
+  for (const int dpi : {192, 144, start}) {
+    SCOPED_TRACE(dpi);
+    const RECT suggested{40, 50, 40 + basic_lib::ScaleForDpi(300, dpi), 50 + basic_lib::ScaleForDpi(200, dpi)};
+    SendMessageW(w.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT now{};
+    GetWindowRect(w.hwnd(), &now);
+    EXPECT_TRUE(EqualRect(&now, &suggested));
+    EXPECT_EQ(w.dpi(), dpi);
+    const auto px = [dpi](int v) { return basic_lib::ScaleForDpi(v, dpi); };
+    EXPECT_EQ(w.FindControl(L"cls")->rect, (Rect{px(300) - px(30), 0, px(300), px(30)}));
+    EXPECT_EQ(w.FindControl(L"ok")->rect, (Rect{0, px(30), px(100), px(70)}));
+    // The native edit follows, with a font of the new height.
+    const CControlUI* edit = w.FindControl(L"edit");
+    RECT edit_rect{};
+    GetWindowRect(static_cast<HWND>(edit->native_window), &edit_rect);
+    EXPECT_EQ(edit_rect.right - edit_rect.left, edit->rect.width());
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(static_cast<HWND>(edit->native_window), WM_GETFONT, 0, 0)),
+               sizeof(font), &font);
+    EXPECT_EQ(font.lfHeight, -px(13));
+    // Text measured for layout widths stays in the layout's 100 % pixels whatever the density (glyphs
+    // hinted at another size differ by a pixel here and there).
+    EXPECT_NEAR(w.TextWidth(w.FindControl(L"ok"), text), text_width, 1 + text_width / 20);
+  }
+}
+
+TEST_F(ToolkitWindowTest, PicturesComeAtTheWindowsScaleFromTheirDoubleSizeFiles) {
+  // "both" has a double-size file in blue beside its red 100 % one; "single" has none.
+  test_support::ZipBuilder zip;
+  zip.Add("test.xml", std::string(kLayout));
+  const auto png = [](int w, int h, std::uint32_t rgb) {
+    return test_support::BuildPng(w, h, [rgb](int, int) { return rgb; });
+  };
+  zip.Add("images/both.png", png(3, 2, 0xFF0000)).Add("images/both@2x.png", png(6, 4, 0x0000FF));
+  zip.Add("images/single.png", png(3, 2, 0xFF0000));
+  ASSERT_TRUE(CToolkit::Get().UsePackage(zip.Build()));
+  struct Case {
+    const wchar_t* file;
+    int dpi, width, height;
+    std::uint32_t pixel;
+  };
+  const Case cases[] = {
+      {L"images/both.png", 96, 3, 2, 0xFFFF0000},    {L"images/both.png", 192, 6, 4, 0xFF0000FF},
+      {L"images/both.png", 144, 5, 3, 0xFF0000FF},   {L"images/both.png", 120, 4, 3, 0xFF0000FF},
+      {L"images/single.png", 192, 6, 4, 0xFFFF0000}, {L"images/single.png", 0, 3, 2, 0xFFFF0000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " at " << c.dpi);
+    const CPicture* p = CToolkit::Get().Picture(c.file, PackageSource::kResourcePackage, c.dpi);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->width(), c.width);
+    EXPECT_EQ(p->height(), c.height);
+    EXPECT_EQ(p->pixels()[0], c.pixel);
+    EXPECT_EQ(p->pixels()[c.width * c.height - 1], c.pixel);
+  }
+  EXPECT_EQ(CToolkit::Get().Picture(L"images/none.png", PackageSource::kResourcePackage, 192), nullptr);
 }
