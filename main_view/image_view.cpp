@@ -6,6 +6,7 @@
 #include "app/app_config.h"
 #include "app/language.h"
 #include "basic_lib/mouse_capture.h"
+#include "basic_lib/window_dpi.h"
 #include "folder/current_folder_image.h"
 #include "image/current_picture.h"
 #include "main_view/main_layout.h"
@@ -79,8 +80,7 @@ void WndMainImageView::ShowPicture() {
   const unsigned generation = picture.generation();
   const std::wstring path = picture.GetPath();
   if (path.empty()) {
-    AddItem(std::make_unique<CWelcomeSlogonItem>());
-    AddItem(std::make_unique<CWelcomeOpenItem>());
+    AddWelcomeItems();
     picture.Open(L"");
   } else {
     if (!PathFileExistsW(path.c_str())) {
@@ -95,7 +95,7 @@ void WndMainImageView::ShowPicture() {
       if (picture.generation() != generation) return;
       renderer_ = std::move(renderer);
       if (!renderer_->pre_render() || !renderer_->pre_render()->GetFrameBitmap(view_render::FitFrameStage::kFirst))
-        AddItem(std::make_unique<CLoadingGifItem>(hwnd()));
+        AddItem(std::make_unique<CLoadingGifItem>(hwnd(), basic_lib::WindowDpi(hwnd())));
     }
     services_.folder_list().Update(hwnd(), path);
   }
@@ -103,6 +103,27 @@ void WndMainImageView::ShowPicture() {
   Repaint();
   services_.title().UpdateTitle();
   widget_window::RaiseUIEvent(widget_window::CUIEventViewImageChanged());
+}
+
+void WndMainImageView::AddWelcomeItems() {
+  const int dpi = basic_lib::WindowDpi(hwnd());
+  AddItem(std::make_unique<CWelcomeSlogonItem>(dpi));
+  AddItem(std::make_unique<CWelcomeOpenItem>(dpi));
+}
+
+void WndMainImageView::OnDpiChanged() {
+  if (!hwnd()) return;
+  // Items that hold pictures of the old density are made again; the arrows pick theirs at the next fade.
+  if (FindItem(kItemOpenButton)) {
+    RemoveItem(kItemSlogan);
+    RemoveItem(kItemOpenButton);
+    AddWelcomeItems();
+  }
+  if (FindItem(kItemLoading)) {
+    RemoveItem(kItemLoading);
+    AddItem(std::make_unique<CLoadingGifItem>(hwnd(), basic_lib::WindowDpi(hwnd())));
+  }
+  RecalcLayout();
 }
 
 void WndMainImageView::EndSizing() {

@@ -13,8 +13,9 @@ class CSwitchLayout : public widget_window::CWidgetLayout {
 
 class WndMainLogo : public widget_window::CWidgetWindow {
  public:
-  HWND Create(HWND parent, const RECT& rect, UINT id);
-  // Shows one form and moves the window to its place in the parent's client area.
+  HWND Create(HWND parent, UINT id);
+  // Shows one form and moves the window to its place in the parent's client area, both at the window's
+  // present dpi (so also after a change of density).
   void Switch(bool large);
   [[nodiscard]] bool large() const { return large_; }
 
@@ -23,6 +24,7 @@ class WndMainLogo : public widget_window::CWidgetWindow {
 
  private:
   bool large_ = true;
+  int dpi_ = 0;  // of the pictures loaded; none yet
 };
 
 }  // namespace main_view

@@ -9,6 +9,7 @@
 #include "basic_lib/mouse_capture.h"
 #include "basic_lib/window_binding.h"
 #include "basic_lib/window_class.h"
+#include "basic_lib/window_dpi.h"
 
 namespace widget_window {
 namespace {
@@ -171,6 +172,8 @@ void CWidgetWindow::CreateToolTip() {
 
 void CWidgetWindow::RecalcLayout() {
   if (!layout_ || !hwnd_) return;
+  const int dpi = basic_lib::WindowDpi(hwnd_);
+  for (const auto& item : items_) item->dpi = dpi;
   layout_->Layout(hwnd_, items_);
   if (tooltip_ && IsWindow(tooltip_)) DestroyWindow(tooltip_);
   tooltip_ = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "basic_lib/dpi_scale.h"
 #include "basic_lib/scoped_handle.h"
 #include "image/obj_image.h"
 
@@ -39,6 +40,7 @@ class CWidgetItem {
   UINT state = kItemVisible | kItemEnabled;
   RECT rect{};
   std::wstring text;  // the tooltip
+  int dpi = basic_lib::kBaseDpi;  // the window's, set before every layout: the item picks its artwork by it
 };
 
 class CWidgetLayout {
@@ -83,6 +85,7 @@ class CWidgetWindow : public FCTrackMouseHover {
   // Relays a message to the tooltip before it is dispatched.
   void PreTranslateMessage(const MSG& msg);
 
+  // Places the items again at the window's present dpi.
   virtual void RecalcLayout();
   virtual void CreateToolTip();
   virtual void DrawBackground(HDC dc, const RECT& area) { (void)dc, (void)area; }
