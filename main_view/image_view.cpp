@@ -6,7 +6,6 @@
 #include "app/app_config.h"
 #include "app/language.h"
 #include "basic_lib/mouse_capture.h"
-#include "basic_lib/window_dpi.h"
 #include "folder/current_folder_image.h"
 #include "image/current_picture.h"
 #include "main_view/main_layout.h"
@@ -95,7 +94,7 @@ void WndMainImageView::ShowPicture() {
       if (picture.generation() != generation) return;
       renderer_ = std::move(renderer);
       if (!renderer_->pre_render() || !renderer_->pre_render()->GetFrameBitmap(view_render::FitFrameStage::kFirst))
-        AddItem(std::make_unique<CLoadingGifItem>(hwnd(), basic_lib::WindowDpi(hwnd())));
+        AddItem(std::make_unique<CLoadingGifItem>(hwnd(), dpi()));
     }
     services_.folder_list().Update(hwnd(), path);
   }
@@ -106,13 +105,13 @@ void WndMainImageView::ShowPicture() {
 }
 
 void WndMainImageView::AddWelcomeItems() {
-  const int dpi = basic_lib::WindowDpi(hwnd());
-  AddItem(std::make_unique<CWelcomeSlogonItem>(dpi));
-  AddItem(std::make_unique<CWelcomeOpenItem>(dpi));
+  AddItem(std::make_unique<CWelcomeSlogonItem>(dpi()));
+  AddItem(std::make_unique<CWelcomeOpenItem>(dpi()));
 }
 
-void WndMainImageView::OnDpiChanged() {
+void WndMainImageView::OnDpiChanged(int dpi) {
   if (!hwnd()) return;
+  SetDpi(dpi);
   // Items that hold pictures of the old density are made again; the arrows pick theirs at the next fade.
   if (FindItem(kItemOpenButton)) {
     RemoveItem(kItemSlogan);
@@ -121,7 +120,7 @@ void WndMainImageView::OnDpiChanged() {
   }
   if (FindItem(kItemLoading)) {
     RemoveItem(kItemLoading);
-    AddItem(std::make_unique<CLoadingGifItem>(hwnd(), basic_lib::WindowDpi(hwnd())));
+    AddItem(std::make_unique<CLoadingGifItem>(hwnd(), dpi));
   }
   RecalcLayout();
 }

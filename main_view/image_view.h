@@ -30,8 +30,9 @@ class WndMainImageView : public widget_window::CWidgetWindow {
   HWND Create(HWND parent, const RECT& rect);
 
   void ShowPicture();
-  // After the main window moved to a monitor of another density: the items' pictures at the new dpi.
-  void OnDpiChanged();
+  // After the main window moved to a monitor of another density: the items placed and their pictures made
+  // at the new dpi.
+  void OnDpiChanged(int dpi);
   void BeginSizing() { sizing_ = true; }
   void EndSizing();
   void OnViewSize();

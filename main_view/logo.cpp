@@ -1,7 +1,6 @@
 #include "main_view/logo.h"
 
 #include "basic_lib/scoped_handle.h"
-#include "basic_lib/window_dpi.h"
 #include "main_view/main_layout.h"
 #include "main_view/main_messages.h"
 #include "main_view/skin_picture.h"
@@ -19,7 +18,7 @@ std::unique_ptr<widget_window::CWidgetItemImage> LogoItem(int id) {
 
 }  // namespace
 
-void CSwitchLayout::Layout(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
+void CSwitchLayout::Layout(HWND window, int, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
   RECT client{};
   GetClientRect(window, &client);
   for (const auto& item : items)
@@ -40,14 +39,13 @@ void WndMainLogo::Switch(bool large) {
   large_ = large;
   if (auto* big = FindItem(0)) big->state = large ? (big->state | widget_window::kItemVisible) : (big->state & ~widget_window::kItemVisible);
   if (auto* mini = FindItem(1)) mini->state = large ? (mini->state & ~widget_window::kItemVisible) : (mini->state | widget_window::kItemVisible);
-  const int dpi = basic_lib::WindowDpi(hwnd());
-  if (dpi != dpi_) {
+  if (dpi() != pictures_dpi_) {
     for (int id : {0, 1})
       if (auto* item = static_cast<widget_window::CWidgetItemImage*>(FindItem(id)))
-        LoadSkinPicture(kLogoFiles[id], true, item->picture, dpi);
-    dpi_ = dpi;
+        LoadSkinPicture(kLogoFiles[id], true, item->picture, dpi());
+    pictures_dpi_ = dpi();
   }
-  const RECT place = basic_lib::ScaleForDpi(large ? kLargeLogoRect : kSmallLogoRect, dpi);
+  const RECT place = basic_lib::ScaleForDpi(large ? kLargeLogoRect : kSmallLogoRect, dpi());
   SetWindowPos(hwnd(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
   RecalcLayout();  // the size may be the same while the form changed; this repaints too

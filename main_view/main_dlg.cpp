@@ -552,11 +552,13 @@ void CTormaveDlg::LoadCaptionArtwork(int maximise_picture) {
 void CTormaveDlg::OnDpiChanged(int dpi, const RECT& suggested) {
   dpi_ = basic_lib::ValidDpi(dpi);
   LoadCaptionArtwork(maximise_button_.resource_id() ? maximise_button_.resource_id() : IDP_CAPTION_MAXIMISE);
+  // The children hear of the density from here (they may keep their sizes): their items are placed and
+  // their pictures picked again.
+  logo_.SetDpi(dpi_);
   logo_.Switch(logo_.large());
-  // Children keep their sizes when only the density changed: their items are placed and picked again.
-  toolbar_.RecalcLayout();
-  menubar_.RecalcLayout();
-  view_.OnDpiChanged();
+  toolbar_.SetDpi(dpi_);
+  menubar_.SetDpi(dpi_);
+  view_.OnDpiChanged(dpi_);
   SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   OnSize();  // also when the suggested size is the present one

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "basic_lib/window_dpi.h"
+#include "basic_lib/dpi_scale.h"
 
 #include "app/language.h"
 #include "main_view/skin_picture.h"
@@ -27,13 +27,13 @@ void DrawCell(HDC dc, const widget_window::CWidgetItem& item, const std::wstring
 }
 
 template <typename Place>
-void PlaceItems(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items, Place place) {
+void PlaceItems(HWND window, int dpi, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items, Place place) {
   RECT client{};
   GetClientRect(window, &client);
   std::vector<int> groups;
   groups.reserve(items.size());
   for (const auto& item : items) groups.push_back(item->group);
-  const std::vector<RECT> rects = place(client.right, groups, basic_lib::WindowDpi(window));
+  const std::vector<RECT> rects = place(client.right, groups, dpi);
   for (size_t i = 0; i < items.size(); ++i) items[i]->rect = rects[i];
 }
 
@@ -63,12 +63,14 @@ void CToolbarButton2::Paint(HDC dc) {
   DrawCell(dc, *this, sheet, cell, 0);
 }
 
-void CToolbarButtonLayout::Layout(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
-  PlaceItems(window, items, main_view::ToolbarButtonRects);
+void CToolbarButtonLayout::Layout(HWND window, int dpi,
+                                  std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
+  PlaceItems(window, dpi, items, main_view::ToolbarButtonRects);
 }
 
-void CToolbarButtonLayout2::Layout(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
-  PlaceItems(window, items, main_view::MenubarButtonRects);
+void CToolbarButtonLayout2::Layout(HWND window, int dpi,
+                                   std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
+  PlaceItems(window, dpi, items, main_view::MenubarButtonRects);
 }
 
 }  // namespace wnd_main_toolbar

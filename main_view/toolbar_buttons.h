@@ -32,12 +32,12 @@ class CToolbarButton2 : public CToolbarButton {
 
 class CToolbarButtonLayout : public widget_window::CWidgetLayout {
  public:
-  void Layout(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) override;
+  void Layout(HWND window, int dpi, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) override;
 };
 
 class CToolbarButtonLayout2 : public widget_window::CWidgetLayout {
  public:
-  void Layout(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) override;
+  void Layout(HWND window, int dpi, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) override;
 };
 
 }  // namespace wnd_main_toolbar

@@ -1,6 +1,6 @@
 #include "main_view/view_layout.h"
 
-#include "basic_lib/window_dpi.h"
+#include "basic_lib/dpi_scale.h"
 #include "main_view/view_item_geometry.h"
 #include "main_view/view_items.h"
 
@@ -11,11 +11,10 @@ SIZE SizeOf(const RECT& r) { return {r.right - r.left, r.bottom - r.top}; }
 
 }  // namespace
 
-void CMainViewLayout::Layout(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
+void CMainViewLayout::Layout(HWND window, int dpi, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
   RECT client{};
   GetClientRect(window, &client);
   const SIZE size = SizeOf(client);
-  const int dpi = basic_lib::WindowDpi(window);
   const int arrow_width = basic_lib::ScaleForDpi(arrow_width_, dpi);
   widget_window::CWidgetItem* slogan = nullptr;
   for (const auto& item : items)

@@ -8,7 +8,7 @@
 #include "basic_lib/gdiplus.h"
 #include "basic_lib/window_class.h"
 #include "basic_lib/window_binding.h"
-#include "basic_lib/window_dpi.h"
+#include "basic_lib/dpi_scale.h"
 #include "ui_toolkit/painter.h"
 
 namespace ui_toolkit {
@@ -36,7 +36,7 @@ CComboDropDown::~CComboDropDown() {
 
 int CComboDropDown::RowCount() const { return combo_ ? static_cast<int>(combo_->children().size()) : 0; }
 
-bool CComboDropDown::Open(HWND host, CControlUI& combo, ChooseFn choose) {
+bool CComboDropDown::Open(HWND host, int dpi, CControlUI& combo, ChooseFn choose) {
   Close();
   HINSTANCE instance = CToolkit::Get().instance();
   if (!basic_lib::RegisterWindowClassOnce(instance, kDropDownClass, StaticWindowProc, CS_DROPSHADOW,
@@ -44,7 +44,7 @@ bool CComboDropDown::Open(HWND host, CControlUI& combo, ChooseFn choose) {
     return false;
   combo_ = &combo;
   choose_ = std::move(choose);
-  dpi_ = basic_lib::WindowDpi(host);
+  dpi_ = dpi;
   row_height_ = basic_lib::ScaleForDpi(combo.item_height > 0 ? combo.item_height : 32, dpi_);
   const int rows = RowCount();
   const int limit = ParseInt(combo.Attribute(L"droprows")).value_or(kMaxVisibleRows);

@@ -318,7 +318,7 @@ void CWindowUI::DropDown(CControlUI* combo) {
   if (dropdown_->closed_combo() == combo && GetTickCount() - dropdown_->closed_at() < 500) return;
   if (combo->children().empty()) return;
   SendNotify(L"dropdown", combo);
-  dropdown_->Open(hwnd_, *combo, [this, combo](int index) {
+  dropdown_->Open(hwnd_, dpi_, *combo, [this, combo](int index) {
     SelectItem(combo, index, true);
     if (hwnd_) SetFocus(hwnd_);
   });
