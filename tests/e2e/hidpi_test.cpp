@@ -16,6 +16,7 @@
 #include "main_view/main_messages.h"
 #include "main_view/toolbar_layout.h"
 #include "tests/e2e/viewer_fixture.h"
+#include "tests/support/system_version.h"
 
 namespace e2e {
 namespace {
@@ -118,16 +119,7 @@ class HighDpiTest : public ViewerTest {
     ASSERT_GT(dpi_, 0) << "run through dpi-session.sh, which sets VISTROMA_EXPECT_DPI";
     const basic_lib::ScopedWindowDc screen(nullptr);
     ASSERT_EQ(GetDeviceCaps(screen.get(), LOGPIXELSX), dpi_) << "the prefix's LogPixels did not take effect";
-    // The copy of the prefix still reports the system the viewer is made for (RtlGetVersion is not shimmed
-    // by a manifest, as GetVersionEx is).
-    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
-    const auto rtl_get_version = reinterpret_cast<RtlGetVersionFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
-    ASSERT_NE(rtl_get_version, nullptr);
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof(version);
-    ASSERT_EQ(rtl_get_version(&version), 0);
-    EXPECT_EQ(version.dwMajorVersion, 10u);
+    EXPECT_EQ(ReportedWindowsVersion().dwMajorVersion, 10u) << "the copy of the prefix reports Windows 10 as its source";
   }
   [[nodiscard]] std::wstring Suffix() const { return std::to_wstring(dpi_) + L".png"; }
 
