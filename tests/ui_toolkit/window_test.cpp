@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "basic_lib/gdiplus.h"
+#include "basic_lib/scoped_handle.h"
 #include "tests/support/png_builder.h"
 #include "tests/support/zip_builder.h"
 #include "ui_toolkit/dialog_runner.h"
+#include "ui_toolkit/painter.h"
 #include "ui_toolkit/placement.h"
 #include "ui_toolkit/toolkit.h"
 #include "ui_toolkit/window.h"
@@ -302,4 +304,45 @@ TEST_F(ToolkitWindowTest, PicturesComeAtTheWindowsScaleFromTheirDoubleSizeFiles)
     EXPECT_EQ(p->pixels()[c.width * c.height - 1], c.pixel);
   }
   EXPECT_EQ(CToolkit::Get().Picture(L"images/none.png", PackageSource::kResourcePackage, 192), nullptr);
+}
+
+TEST_F(ToolkitWindowTest, NineGridCornersScaleWithTheDensity) {
+  // A frame with a border of 4 red pixels around blue, and its double-size file with a border of 8.
+  const auto frame = [](int side, int border) {
+    return test_support::BuildPng(side, side, [=](int x, int y) {
+      return x < border || y < border || x >= side - border || y >= side - border ? 0xFF0000u : 0x0000FFu;
+    });
+  };
+  test_support::ZipBuilder zip;
+  zip.Add("images/frame.png", frame(12, 4)).Add("images/frame@2x.png", frame(24, 8));
+  ASSERT_TRUE(CToolkit::Get().UsePackage(zip.Build()));
+  const std::string xml =
+      R"(<Window size="40,30"><Control name="box" bkimage="file='images/frame.png' corner='4,4,4,4'"/></Window>)";
+  LayoutDocument doc;
+  ASSERT_TRUE(ParseLayout({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()}, doc));
+  for (const int dpi : {96, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    const int w = basic_lib::ScaleForDpi(40, dpi), h = basic_lib::ScaleForDpi(30, dpi);
+    const int border = basic_lib::ScaleForDpi(4, dpi);
+    ArrangeLayout(*doc.root, w, h, dpi);
+    auto target = CPicture::Create(w, h);
+    ASSERT_NE(target, nullptr);
+    {
+      basic_lib::ScopedMemoryDc dc(CreateCompatibleDC(nullptr));
+      basic_lib::ScopedSelectObject select(dc.get(), target->bitmap());
+      const PaintContext ctx{dc.get(), &doc, PackageSource::kResourcePackage, {0, 0}, {0, 0, w, h}, false, dpi};
+      PaintControl(ctx, *doc.root);
+    }
+    const auto at = [&](int x, int y) { return target->pixels()[y * w + x] & 0xFFFFFFu; };
+    // The corners keep their scaled width on every side, the middle stretches.
+    struct Probe {
+      int x, y;
+      std::uint32_t colour;
+    };
+    const Probe probes[] = {{border - 1, h / 2, 0xFF0000},     {border, h / 2, 0x0000FF},
+                            {w - border - 1, h / 2, 0x0000FF}, {w - border, h / 2, 0xFF0000},
+                            {w / 2, border - 1, 0xFF0000},     {w / 2, border, 0x0000FF},
+                            {w / 2, h - border, 0xFF0000},     {w / 2, h - border - 1, 0x0000FF}};
+    for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.colour) << p.x << "," << p.y;
+  }
 }
