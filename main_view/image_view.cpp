@@ -112,11 +112,16 @@ void WndMainImageView::AddWelcomeItems() {
 void WndMainImageView::OnDpiChanged(int dpi) {
   if (!hwnd()) return;
   SetDpi(dpi);
-  // Items that hold pictures of the old density are made again; the arrows pick theirs at the next fade.
+  // Items that hold pictures or fonts of the old density are made again; the arrows pick theirs at the next
+  // fade.
   if (FindItem(kItemOpenButton)) {
     RemoveItem(kItemSlogan);
     RemoveItem(kItemOpenButton);
     AddWelcomeItems();
+  }
+  if (FindItem(kItemLoadError)) {
+    RemoveItem(kItemLoadError);
+    ShowLoadError();
   }
   if (FindItem(kItemLoading)) {
     RemoveItem(kItemLoading);
@@ -197,7 +202,7 @@ void WndMainImageView::CloseWheelPrompt() {
 
 void WndMainImageView::ShowLoadError() {
   AddItem(std::make_unique<CLoadErrorItem>(services_.title().GetFileName(),
-                                           app::GetLanguageString(L"app", L"LOAD_IMAGE_ERROR_TIP")));
+                                           app::GetLanguageString(L"app", L"LOAD_IMAGE_ERROR_TIP"), dpi()));
 }
 
 void WndMainImageView::OnFrameFailed(unsigned generation) {

@@ -80,13 +80,13 @@ void CLoadingGifItem::Paint(HDC dc) {
   sprite_->Draw(dc, at.left, at.top, at.right, at.bottom, &frame_);
 }
 
-CLoadErrorItem::CLoadErrorItem(std::wstring name, std::wstring error) : name_(std::move(name)), error_(std::move(error)) {
+CLoadErrorItem::CLoadErrorItem(std::wstring name, std::wstring error, int dpi)
+    : name_(std::move(name)), error_(std::move(error)) {
   id = kItemLoadError;
   state &= ~widget_window::kItemEnabled;
   LOGFONTW lf{};
   GetObjectW(widget_window::DefaultWidgetFont(), sizeof(lf), &lf);
-  const basic_lib::ScopedWindowDc screen(nullptr);
-  lf.lfHeight = -MulDiv(120, GetDeviceCaps(screen.get(), LOGPIXELSY), 720);  // 12 points
+  lf.lfHeight = -MulDiv(120, basic_lib::ValidDpi(dpi), 720);  // 12 points
   lf.lfQuality = CLEARTYPE_QUALITY;
   font_.reset(CreateFontIndirectW(&lf));
 }

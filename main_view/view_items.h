@@ -56,8 +56,8 @@ class CLoadingGifItem : public widget_window::CWidgetItem, public widget_window:
 
 class CLoadErrorItem : public widget_window::CWidgetItem {
  public:
-  // The file's name above the middle, the error below it.
-  CLoadErrorItem(std::wstring name, std::wstring error);
+  // The file's name above the middle, the error below it, in 12 points at the view's dpi.
+  CLoadErrorItem(std::wstring name, std::wstring error, int dpi);
   void Paint(HDC dc) override;
 
  private:
