@@ -29,6 +29,14 @@ inline constexpr int kBaseDpi = 96;
   return {ScaleForDpi(s.cx, dpi), ScaleForDpi(s.cy, dpi)};
 }
 
+// What a WM_DPICHANGED may carry: a density from a quarter of 96 to ten times it and a suggested window
+// of 1 to 32767 pixels each way; anything else is no message a system sends, and is ignored.
+[[nodiscard]] constexpr bool IsPlausibleDpiChange(int dpi, const RECT& suggested) {
+  const long long w = static_cast<long long>(suggested.right) - suggested.left;
+  const long long h = static_cast<long long>(suggested.bottom) - suggested.top;
+  return dpi >= kBaseDpi / 4 && dpi <= kBaseDpi * 10 && w >= 1 && h >= 1 && w <= 32767 && h <= 32767;
+}
+
 // Which artwork suits a density: 1 (the 100 % pictures) up to 96 dpi, 2 (the double-size ones) above,
 // which are drawn 1:1 at 200 % and reduced below it.
 [[nodiscard]] constexpr int ArtworkScaleForDpi(int dpi) { return ValidDpi(dpi) > kBaseDpi ? 2 : 1; }

@@ -16,4 +16,11 @@ int WindowDpi(HWND window) {
   return ValidDpi(dc ? GetDeviceCaps(dc.get(), LOGPIXELSX) : 0);
 }
 
+std::optional<DpiChange> ReadDpiChanged(WPARAM wp, LPARAM lp) {
+  if (!lp) return std::nullopt;
+  const DpiChange change{HIWORD(wp), *reinterpret_cast<const RECT*>(lp)};
+  if (!IsPlausibleDpiChange(change.dpi, change.suggested)) return std::nullopt;
+  return change;
+}
+
 }  // namespace basic_lib

@@ -247,7 +247,7 @@ bool CTormaveDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lp));
       return true;
     case WM_DPICHANGED:
-      OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+      if (const auto change = basic_lib::ReadDpiChanged(wp, lp)) OnDpiChanged(change->dpi, change->suggested);
       return true;
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wp));

@@ -110,7 +110,7 @@ LRESULT CWindowUI::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       Relayout();
       return 0;
     case WM_DPICHANGED:
-      OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+      if (const auto change = basic_lib::ReadDpiChanged(wp, lp)) OnDpiChanged(change->dpi, change->suggested);
       return 0;
     case WM_WINDOWPOSCHANGED:
       if (shadow_) shadow_->Follow();

@@ -75,6 +75,22 @@ TEST(DpiScale, DoubleSizeArtworkAboveOneHundredPercent) {
   EXPECT_EQ(ArtworkScaleForDpi(288), 2);
 }
 
+TEST(DpiScale, OnlyDensityChangesASystemSendsAreTaken) {
+  const RECT window{-1800, 40, -200, 1000};  // on a monitor left of the main one
+  EXPECT_TRUE(IsPlausibleDpiChange(144, window));
+  EXPECT_TRUE(IsPlausibleDpiChange(24, window));
+  EXPECT_TRUE(IsPlausibleDpiChange(960, window));
+  EXPECT_FALSE(IsPlausibleDpiChange(23, window));
+  EXPECT_FALSE(IsPlausibleDpiChange(961, window));
+  EXPECT_FALSE(IsPlausibleDpiChange(0, window));
+  EXPECT_TRUE(IsPlausibleDpiChange(192, RECT{0, 0, 1, 1}));
+  EXPECT_FALSE(IsPlausibleDpiChange(192, RECT{0, 0, 0, 10})) << "empty";
+  EXPECT_FALSE(IsPlausibleDpiChange(192, RECT{10, 0, 0, 10})) << "inverted";
+  EXPECT_TRUE(IsPlausibleDpiChange(192, RECT{0, 0, 32767, 32767}));
+  EXPECT_FALSE(IsPlausibleDpiChange(192, RECT{0, 0, 32768, 10})) << "wider than a window can be";
+  EXPECT_FALSE(IsPlausibleDpiChange(192, RECT{-2147483647 - 1, 0, 2147483647, 10})) << "no overflow on the way";
+}
+
 TEST(DpiScale, TheDoubleSizeFileLiesBesideTheOneHundredPercentOne) {
   EXPECT_EQ(DoubleSizeName(L"images/btn-grey.png"), L"images/btn-grey@2x.png");
   EXPECT_EQ(DoubleSizeName(L"toolbar.png"), L"toolbar@2x.png");

@@ -272,6 +272,17 @@ TEST_F(ToolkitWindowTest, AMoveToAnotherDensityTakesTheSuggestedRectangleAndScal
     // hinted at another size differ by a pixel here and there).
     EXPECT_NEAR(w.TextWidth(w.FindControl(L"ok"), text), text_width, 1 + text_width / 20);
   }
+  // Messages no system sends change nothing: no rectangle, a density out of range, an empty rectangle.
+  RECT before{};
+  GetWindowRect(w.hwnd(), &before);
+  const RECT huge{0, 0, 100000, 100};
+  SendMessageW(w.hwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), 0);
+  SendMessageW(w.hwnd(), WM_DPICHANGED, MAKEWPARAM(5000, 5000), reinterpret_cast<LPARAM>(&before));
+  SendMessageW(w.hwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&huge));
+  RECT after{};
+  GetWindowRect(w.hwnd(), &after);
+  EXPECT_EQ(w.dpi(), start);
+  EXPECT_TRUE(EqualRect(&before, &after));
 }
 
 TEST_F(ToolkitWindowTest, PicturesComeAtTheWindowsScaleFromTheirDoubleSizeFiles) {
