@@ -79,8 +79,7 @@ void WndMainImageView::ShowPicture() {
   const unsigned generation = picture.generation();
   const std::wstring path = picture.GetPath();
   if (path.empty()) {
-    AddItem(std::make_unique<CWelcomeSlogonItem>());
-    AddItem(std::make_unique<CWelcomeOpenItem>());
+    AddWelcomeItems();
     picture.Open(L"");
   } else {
     if (!PathFileExistsW(path.c_str())) {
@@ -95,7 +94,7 @@ void WndMainImageView::ShowPicture() {
       if (picture.generation() != generation) return;
       renderer_ = std::move(renderer);
       if (!renderer_->pre_render() || !renderer_->pre_render()->GetFrameBitmap(view_render::FitFrameStage::kFirst))
-        AddItem(std::make_unique<CLoadingGifItem>(hwnd()));
+        AddItem(std::make_unique<CLoadingGifItem>(hwnd(), dpi()));
     }
     services_.folder_list().Update(hwnd(), path);
   }
@@ -103,6 +102,32 @@ void WndMainImageView::ShowPicture() {
   Repaint();
   services_.title().UpdateTitle();
   widget_window::RaiseUIEvent(widget_window::CUIEventViewImageChanged());
+}
+
+void WndMainImageView::AddWelcomeItems() {
+  AddItem(std::make_unique<CWelcomeSlogonItem>(dpi()));
+  AddItem(std::make_unique<CWelcomeOpenItem>(dpi()));
+}
+
+void WndMainImageView::OnDpiChanged(int dpi) {
+  if (!hwnd()) return;
+  SetDpi(dpi);
+  // Items that hold pictures or fonts of the old density are made again; the arrows pick theirs at the next
+  // fade.
+  if (FindItem(kItemOpenButton)) {
+    RemoveItem(kItemSlogan);
+    RemoveItem(kItemOpenButton);
+    AddWelcomeItems();
+  }
+  if (FindItem(kItemLoadError)) {
+    RemoveItem(kItemLoadError);
+    ShowLoadError();
+  }
+  if (FindItem(kItemLoading)) {
+    RemoveItem(kItemLoading);
+    AddItem(std::make_unique<CLoadingGifItem>(hwnd(), dpi));
+  }
+  RecalcLayout();
 }
 
 void WndMainImageView::EndSizing() {
@@ -177,7 +202,7 @@ void WndMainImageView::CloseWheelPrompt() {
 
 void WndMainImageView::ShowLoadError() {
   AddItem(std::make_unique<CLoadErrorItem>(services_.title().GetFileName(),
-                                           app::GetLanguageString(L"app", L"LOAD_IMAGE_ERROR_TIP")));
+                                           app::GetLanguageString(L"app", L"LOAD_IMAGE_ERROR_TIP"), dpi()));
 }
 
 void WndMainImageView::OnFrameFailed(unsigned generation) {

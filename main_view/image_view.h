@@ -30,6 +30,9 @@ class WndMainImageView : public widget_window::CWidgetWindow {
   HWND Create(HWND parent, const RECT& rect);
 
   void ShowPicture();
+  // After the main window moved to a monitor of another density: the items placed and their pictures made
+  // at the new dpi.
+  void OnDpiChanged(int dpi);
   void BeginSizing() { sizing_ = true; }
   void EndSizing();
   void OnViewSize();
@@ -64,6 +67,7 @@ class WndMainImageView : public widget_window::CWidgetWindow {
   void OnFrameFailed(unsigned generation);
   void ShowLoadError();
   void RemoveTransientItems();
+  void AddWelcomeItems();
   void ShowArrows();
   bool ClickItem(widget_window::CWidgetItem* item);
   void DragToPan(int x, int y);

@@ -8,27 +8,28 @@
 namespace main_view {
 namespace {
 
-std::unique_ptr<widget_window::CWidgetItemImage> LogoItem(int id, const wchar_t* file) {
+constexpr const wchar_t* kLogoFiles[] = {L"logo-main.png", L"logo-mini.png"};  // by item id
+
+std::unique_ptr<widget_window::CWidgetItemImage> LogoItem(int id) {
   auto item = std::make_unique<widget_window::CWidgetItemImage>();
   item->id = id;
-  LoadSkinPicture(file, true, item->picture);
   return item;
 }
 
 }  // namespace
 
-void CSwitchLayout::Layout(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
+void CSwitchLayout::Layout(HWND window, int, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
   RECT client{};
   GetClientRect(window, &client);
   for (const auto& item : items)
     if (item->Is(widget_window::kItemVisible)) item->rect = client;
 }
 
-HWND WndMainLogo::Create(HWND parent, const RECT& rect, UINT id) {
-  HWND hwnd = CWidgetWindow::Create(parent, rect, id, 0x52010000);
+HWND WndMainLogo::Create(HWND parent, UINT id) {
+  HWND hwnd = CWidgetWindow::Create(parent, kLargeLogoRect, id, 0x52010000);
   if (!hwnd) return nullptr;
-  AddItem(LogoItem(0, L"logo-main.png"));
-  AddItem(LogoItem(1, L"logo-mini.png"));
+  AddItem(LogoItem(0));
+  AddItem(LogoItem(1));
   SetLayout(std::make_unique<CSwitchLayout>());
   Switch(true);
   return hwnd;
@@ -38,7 +39,13 @@ void WndMainLogo::Switch(bool large) {
   large_ = large;
   if (auto* big = FindItem(0)) big->state = large ? (big->state | widget_window::kItemVisible) : (big->state & ~widget_window::kItemVisible);
   if (auto* mini = FindItem(1)) mini->state = large ? (mini->state & ~widget_window::kItemVisible) : (mini->state | widget_window::kItemVisible);
-  const RECT& place = large ? kLargeLogoRect : kSmallLogoRect;
+  if (dpi() != pictures_dpi_) {
+    for (int id : {0, 1})
+      if (auto* item = static_cast<widget_window::CWidgetItemImage*>(FindItem(id)))
+        LoadSkinPicture(kLogoFiles[id], true, item->picture, dpi());
+    pictures_dpi_ = dpi();
+  }
+  const RECT place = basic_lib::ScaleForDpi(large ? kLargeLogoRect : kSmallLogoRect, dpi());
   SetWindowPos(hwnd(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
   RecalcLayout();  // the size may be the same while the form changed; this repaints too

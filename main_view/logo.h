@@ -8,13 +8,14 @@ namespace main_view {
 // Gives every visible item the whole client rectangle: one form shows at a time.
 class CSwitchLayout : public widget_window::CWidgetLayout {
  public:
-  void Layout(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) override;
+  void Layout(HWND window, int dpi, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) override;
 };
 
 class WndMainLogo : public widget_window::CWidgetWindow {
  public:
-  HWND Create(HWND parent, const RECT& rect, UINT id);
-  // Shows one form and moves the window to its place in the parent's client area.
+  HWND Create(HWND parent, UINT id);
+  // Shows one form and moves the window to its place in the parent's client area, both at the window's
+  // dpi (so also after SetDpi).
   void Switch(bool large);
   [[nodiscard]] bool large() const { return large_; }
 
@@ -23,6 +24,7 @@ class WndMainLogo : public widget_window::CWidgetWindow {
 
  private:
   bool large_ = true;
+  int pictures_dpi_ = 0;  // of the pictures loaded; none yet
 };
 
 }  // namespace main_view

@@ -17,6 +17,7 @@
 #include "basic_lib/launch_profile.h"
 #include "basic_lib/scoped_handle.h"
 #include "basic_lib/text_convert.h"
+#include "basic_lib/window_dpi.h"
 #include "image/current_picture.h"
 #include "image/format_table.h"
 #include "ipc/hand_off.h"
@@ -47,9 +48,9 @@ BOOL CALLBACK FindOtherMainWindow(HWND hwnd, LPARAM lp) {
   return FALSE;  // the first one is enough
 }
 
-HFONT MakeCaptionFont(int weight) {
+HFONT MakeCaptionFont(int weight, int dpi) {
   LOGFONTW lf{};
-  lf.lfHeight = -12;
+  lf.lfHeight = -basic_lib::ScaleForDpi(12, dpi);
   lf.lfWeight = weight;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = CLEARTYPE_QUALITY;
@@ -96,6 +97,7 @@ bool CTormaveDlg::OnInitDialog() {
   ChangeWindowMessageFilterEx(self, WM_COPYGLOBALDATA, MSGFLT_ALLOW, nullptr);
   app::CAppConfig& config = services_.config();
   config.ApplyStartPlacement(self);
+  dpi_ = basic_lib::WindowDpi(self);
 
   HINSTANCE instance = GetModuleHandleW(nullptr);
   const auto icon = [&](int size) {
@@ -110,7 +112,7 @@ bool CTormaveDlg::OnInitDialog() {
   view_.SetRotator([this](RotateDirection direction) { RotateCurrent(direction); });
   toolbar_.Create(self, layout.toolbar);
   menubar_.Create(self, layout.menubar);
-  logo_.Create(self, kLargeLogoRect, kLogoId);
+  logo_.Create(self, kLogoId);
 
   app::CStatSender::Get().Send(L"main", L"open");
   PostMessageW(self, WM_APP_START_OPEN, 0, 0);
@@ -126,20 +128,17 @@ bool CTormaveDlg::OnInitDialog() {
     SetWindowLongPtrW(title, GWL_STYLE, GetWindowLongPtrW(title, GWL_STYLE) | SS_CENTERIMAGE);
     RECT r{};
     GetWindowRect(title, &r);
-    SetWindowPos(title, nullptr, kTitleInitialLeft, kTitleTop, r.right - r.left, kTitleHeight,
+    SetWindowPos(title, nullptr, basic_lib::ScaleForDpi(kTitleInitialLeft, dpi_),
+                 basic_lib::ScaleForDpi(kTitleTop, dpi_), r.right - r.left, basic_lib::ScaleForDpi(kTitleHeight, dpi_),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextW(title, L"");
     ShowWindow(title, SW_SHOW);
   }
 
-  font_normal_.reset(MakeCaptionFont(FW_NORMAL));
-  font_bold_.reset(MakeCaptionFont(FW_BOLD));
   close_button_.Attach(GetDlgItem(self, ID_CLOSE_REQUEST));
-  close_button_.LoadImage(IDP_CAPTION_CLOSE, kCaptionButtonStates);
   maximise_button_.Attach(GetDlgItem(self, ID_MAXIMISE_RESTORE));
-  maximise_button_.LoadImage(IDP_CAPTION_RESTORE, kCaptionButtonStates);
   minimise_button_.Attach(GetDlgItem(self, ID_MINIMISE));
-  minimise_button_.LoadImage(IDP_CAPTION_MINIMISE, kCaptionButtonStates);
+  LoadCaptionArtwork(IDP_CAPTION_RESTORE);
 
   // The window draws its own caption strip.
   SetWindowLongPtrW(self, GWL_STYLE, GetWindowLongPtrW(self, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CAPTION));
@@ -211,7 +210,7 @@ bool CTormaveDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_NCHITTEST: {
       POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       ScreenToClient(hwnd(), &pt);
-      if (full_screen_ || pt.y < 0 || pt.y >= kCaptionDragHeight) return false;
+      if (full_screen_ || pt.y < 0 || pt.y >= basic_lib::ScaleForDpi(kCaptionDragHeight, dpi_)) return false;
       result = HTCAPTION;
       return true;
     }
@@ -246,6 +245,9 @@ bool CTormaveDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       return false;
     case WM_GETMINMAXINFO:
       OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lp));
+      return true;
+    case WM_DPICHANGED:
+      if (const auto change = basic_lib::ReadDpiChanged(wp, lp)) OnDpiChanged(change->dpi, change->suggested);
       return true;
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wp));
@@ -397,7 +399,8 @@ void CTormaveDlg::OnTitleWidth(int width, int height) {
   if (!title) return;
   RECT logo{};
   GetClientRect(logo_.hwnd(), &logo);
-  SetWindowPos(title, nullptr, TitleLeft(logo.right), kTitleTop, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(title, nullptr, TitleLeft(logo.right, dpi_), basic_lib::ScaleForDpi(kTitleTop, dpi_), width,
+               basic_lib::ScaleForDpi(height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(title, nullptr, TRUE);
 }
 
@@ -477,7 +480,7 @@ void CTormaveDlg::OnTimer(UINT_PTR id) {
 MainLayout CTormaveDlg::CurrentLayout() const {
   RECT client{};
   GetClientRect(hwnd(), &client);
-  return ComputeMainLayout(client.right, client.bottom, services_.config().toolbar_dock != 0);
+  return ComputeMainLayout(client.right, client.bottom, services_.config().toolbar_dock != 0, dpi_);
 }
 
 void CTormaveDlg::Relayout(const MainLayout& layout) {
@@ -504,7 +507,7 @@ void CTormaveDlg::OnSize() {
   Place(minimise_button_.hwnd(), layout.minimise);
   const int maximise_picture = IsZoomed(hwnd()) ? IDP_CAPTION_RESTORE : IDP_CAPTION_MAXIMISE;
   if (maximise_button_.hwnd() && maximise_button_.resource_id() != maximise_picture)
-    maximise_button_.LoadImage(maximise_picture, kCaptionButtonStates);
+    maximise_button_.LoadImage(maximise_picture, kCaptionButtonStates, dpi_, IDP_DOUBLE_SIZE_OFFSET);
   Relayout(layout);
   InvalidateRect(hwnd(), nullptr, FALSE);
   SetTimer(hwnd(), TIMER_SIZE_SETTLE, 50, nullptr);
@@ -538,8 +541,33 @@ void CTormaveDlg::OnNcPaint() {
   FillRect(dc, &all, brush_.get());
 }
 
+void CTormaveDlg::LoadCaptionArtwork(int maximise_picture) {
+  font_normal_.reset(MakeCaptionFont(FW_NORMAL, dpi_));
+  font_bold_.reset(MakeCaptionFont(FW_BOLD, dpi_));
+  close_button_.LoadImage(IDP_CAPTION_CLOSE, kCaptionButtonStates, dpi_, IDP_DOUBLE_SIZE_OFFSET);
+  maximise_button_.LoadImage(maximise_picture, kCaptionButtonStates, dpi_, IDP_DOUBLE_SIZE_OFFSET);
+  minimise_button_.LoadImage(IDP_CAPTION_MINIMISE, kCaptionButtonStates, dpi_, IDP_DOUBLE_SIZE_OFFSET);
+}
+
+void CTormaveDlg::OnDpiChanged(int dpi, const RECT& suggested) {
+  dpi_ = basic_lib::ValidDpi(dpi);
+  LoadCaptionArtwork(maximise_button_.resource_id() ? maximise_button_.resource_id() : IDP_CAPTION_MAXIMISE);
+  // The children hear of the density from here (they may keep their sizes): their items are placed and
+  // their pictures picked again.
+  logo_.SetDpi(dpi_);
+  logo_.Switch(logo_.large());
+  toolbar_.SetDpi(dpi_);
+  menubar_.SetDpi(dpi_);
+  view_.OnDpiChanged(dpi_);
+  SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  OnSize();  // also when the suggested size is the present one
+  if (HWND title = GetDlgItem(hwnd(), view_render::kCaptionControlId)) InvalidateRect(title, nullptr, TRUE);
+}
+
 void CTormaveDlg::OnGetMinMaxInfo(MINMAXINFO* info) {
-  info->ptMinTrackSize = {app::kMinWindowWidth, app::kMinWindowHeight};
+  info->ptMinTrackSize = {basic_lib::ScaleForDpi(app::kMinWindowWidth, dpi_),
+                          basic_lib::ScaleForDpi(app::kMinWindowHeight, dpi_)};
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   // Maximised, the window keeps the taskbar visible.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/modal_dialog.h"
+#include "basic_lib/dpi_scale.h"
 #include "basic_lib/scoped_handle.h"
 #include "ipc/ipc_message_mgr.h"
 #include "main_view/default_viewer_check.h"
@@ -82,6 +83,11 @@ class CTormaveDlg : public app::CModalDialog {
   void OnPaint();
   void OnNcPaint();
   void OnGetMinMaxInfo(MINMAXINFO* info);
+  // The caption strip's fonts and buttons at the window's dpi.
+  void LoadCaptionArtwork(int maximise_picture);
+  // A move to a monitor of another density (WM_DPICHANGED): the suggested rectangle, then every part of
+  // the window placed and drawn at the new dpi.
+  void OnDpiChanged(int dpi, const RECT& suggested);
   void OnDropFiles(HDROP drop);
   void OnTitleWidth(int width, int height);
   LRESULT OnCtlColorStatic(HDC dc, HWND control);
@@ -150,6 +156,7 @@ class CTormaveDlg : public app::CModalDialog {
   basic_lib::ScopedBrush brush_;
   basic_lib::ScopedFont font_normal_, font_bold_;
   popup_dialog::CPngButton close_button_, maximise_button_, minimise_button_;
+  int dpi_ = basic_lib::kBaseDpi;
   bool closing_ = false;
   bool full_screen_ = false;
   std::unique_ptr<basic_lib::SerialJobThread> jobs_;

@@ -2,8 +2,10 @@
 // Where the main window's children go in a client area of W x H: the caption strip on top, the toolbar
 // at the bottom (docked) or under the caption, the image view in between, the caption buttons at the
 // top right and the menu bar left of them. The sizes and offsets of the window's own drawing are named
-// here, and only here. Plain arithmetic.
+// here, and only here, at 96 dpi; the functions give them at a window's dpi. Plain arithmetic.
 #include <windows.h>
+
+#include "basic_lib/dpi_scale.h"
 
 namespace main_view {
 
@@ -17,7 +19,7 @@ inline constexpr int kCaptionDragHeight = 30;
 inline constexpr int kCaptionButtonTop = 1;
 inline constexpr int kCaptionButtonSize = kCaptionHeight - kCaptionButtonTop;  // 30
 enum class CaptionSlot { kClose, kMaximise, kMinimise, kMenuBar };
-[[nodiscard]] RECT CaptionButtonRect(int client_width, CaptionSlot slot);
+[[nodiscard]] RECT CaptionButtonRect(int client_width, CaptionSlot slot, int dpi = basic_lib::kBaseDpi);
 // How many pictures (normal, hot, pressed) a caption button's strip holds.
 inline constexpr int kCaptionButtonStates = 3;
 
@@ -32,10 +34,12 @@ inline constexpr int kTitleTop = 1;
 inline constexpr int kTitleHeight = 29;
 // Where the title starts before its first width is known: just right of the large logo.
 inline constexpr int kTitleInitialLeft = kLargeLogoRect.right + 1;  // 105
-// Then the title text starts at the logo's width plus this from the client's left edge (the logo's own
-// left offset is part of it).
+// Then the title text starts at the logo's width (on the screen) plus this from the client's left edge
+// (the logo's own left offset is part of it).
 inline constexpr int kTitleOffsetFromLogoWidth = 16;
-[[nodiscard]] constexpr int TitleLeft(int logo_client_width) { return logo_client_width + kTitleOffsetFromLogoWidth; }
+[[nodiscard]] constexpr int TitleLeft(int logo_client_width, int dpi = basic_lib::kBaseDpi) {
+  return logo_client_width + basic_lib::ScaleForDpi(kTitleOffsetFromLogoWidth, dpi);
+}
 
 // The toolbar, kToolbarHeight high, keeps kToolbarGap from the caption strip (on top) or from the bottom
 // edge (docked); the image view takes the rest.
@@ -53,7 +57,8 @@ struct MainLayout {
   RECT toolbar{}, view{}, close{}, maximise{}, minimise{}, menubar{};
 };
 
-[[nodiscard]] MainLayout ComputeMainLayout(int width, int height, bool toolbar_docked_at_bottom);
+[[nodiscard]] MainLayout ComputeMainLayout(int width, int height, bool toolbar_docked_at_bottom,
+                                           int dpi = basic_lib::kBaseDpi);
 
 // Where the picture is drawn in the image view's client rectangle: all of it while the toolbar is docked
 // at the bottom, else less the view margin on the left, right and bottom.

@@ -56,7 +56,9 @@ void CMainMenu::ShowSubmenu() {
   ClientToScreen(hwnd(), &corner);
   const RECT work = WorkAreaOf(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST));
   const RECT place = PlaceWheelSubmenu(ToRect(list->rect), corner.x, work.left);
-  SetPos(wheel, {place.left, place.top, place.right, place.bottom});
+  // The place is in window pixels; a control's "pos" is in the layout's 96-dpi ones.
+  const auto layout_px = [this](LONG v) { return MulDiv(v, basic_lib::kBaseDpi, dpi()); };
+  SetPos(wheel, {layout_px(place.left), layout_px(place.top), layout_px(place.right), layout_px(place.bottom)});
   SetVisible(wheel, true);
   UpdateRegion();
 }

@@ -3,7 +3,6 @@
 #include "basic_lib/scoped_handle.h"
 #include "main_view/main_messages.h"
 #include "main_view/menu_placement.h"
-#include "main_view/skin_picture.h"
 #include "main_view/toolbar_buttons.h"
 #include "main_view/toolbar_layout.h"
 
@@ -16,8 +15,8 @@ constexpr int kMenuTooltip = 17;
 
 HWND WndMainMenubar::Create(HWND parent, const RECT& rect, UINT id) {
   if (!CWidgetWindow::Create(parent, rect, id)) return nullptr;
-  AddItem(std::make_unique<wnd_main_toolbar::CToolbarButton2>(ID_MAIN_MENU, SharedSkinPicture(L"wnd_menu.png", true), 0,
-                                                              kMenuTooltip, kGroupCentre));
+  AddItem(std::make_unique<wnd_main_toolbar::CToolbarButton2>(ID_MAIN_MENU, L"wnd_menu.png", 0, kMenuTooltip,
+                                                              kGroupCentre));
   SetLayout(std::make_unique<wnd_main_toolbar::CToolbarButtonLayout2>());
   RecalcLayout();
   return hwnd();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "basic_lib/dpi_scale.h"
 #include "image/effect_premultiply.h"
 #include "image/obj_image.h"
 
@@ -12,8 +13,11 @@ namespace main_view {
 
 // Each file is read once per process (the state items come and go with every picture shown); the
 // shared image is never changed. LoadSkinPicture gives a copy to change.
-[[nodiscard]] std::shared_ptr<const image::FCObjImage> SharedSkinPicture(const wchar_t* name, bool premultiplied);
-bool LoadSkinPicture(const wchar_t* name, bool premultiplied, image::FCObjImage& out);
+// At a dpi other than 96 the picture is its 100 % size scaled by the dpi rule, made from the double-size
+// file beside it ("name@2x.png") where there is one: as it is at 192 dpi, reduced by area in between.
+[[nodiscard]] std::shared_ptr<const image::FCObjImage> SharedSkinPicture(const wchar_t* name, bool premultiplied,
+                                                                         int dpi = basic_lib::kBaseDpi);
+bool LoadSkinPicture(const wchar_t* name, bool premultiplied, image::FCObjImage& out, int dpi = basic_lib::kBaseDpi);
 // The page-turn arrow's fade, run on a straight-alpha copy: each alpha scaled by the opacity percent
 // (0-100), then the colours premultiplied by the new alpha.
 class CEffectFillCurrentAlpha final : public image::FCEffectPremultipleAlpha {

@@ -5,7 +5,6 @@
 #include "app/stat_client.h"
 #include "image/enhancement.h"
 #include "main_view/main_messages.h"
-#include "main_view/skin_picture.h"
 #include "main_view/toolbar_buttons.h"
 #include "main_view/toolbar_layout.h"
 
@@ -22,9 +21,8 @@ constexpr int kFullScreenOffTooltip = 15, kFullScreenOnTooltip = 16;
 
 HWND WndMainToolbar::Create(HWND parent, const RECT& rect, UINT id) {
   if (!CWidgetWindow::Create(parent, rect, id)) return nullptr;
-  const auto sheet = SharedSkinPicture(L"toolbar.png", true);
   for (const ToolbarButtonSpec& b : kToolbarButtons)
-    AddItem(std::make_unique<CToolbarButton>(b.command, sheet, b.column, b.tooltip, b.group));
+    AddItem(std::make_unique<CToolbarButton>(b.command, L"toolbar.png", b.column, b.tooltip, b.group));
   // Enhancement needs a picture; until the first one it stays off.
   Enable(ID_ENHANCE, false);
   SetLayout(std::make_unique<wnd_main_toolbar::CToolbarButtonLayout>());

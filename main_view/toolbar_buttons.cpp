@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "basic_lib/dpi_scale.h"
+
 #include "app/language.h"
+#include "main_view/skin_picture.h"
 #include "main_view/toolbar_layout.h"
 
 namespace wnd_main_toolbar {
@@ -13,28 +16,30 @@ using widget_window::kItemEnabled;
 using widget_window::kItemHover;
 using widget_window::kItemPressed;
 
-void DrawCell(HDC dc, const image::FCObjImage* sheet, const RECT& rect, int column, int row) {
-  if (!sheet || !sheet->IsValid()) return;  // a missing sheet: the button keeps its place, tooltip and click
-  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-  const RECT cell{column * w, row * h, (column + 1) * w, (row + 1) * h};
+void DrawCell(HDC dc, const widget_window::CWidgetItem& item, const std::wstring& file, int column, int row) {
+  const auto sheet = main_view::SharedSkinPicture(file.c_str(), true, item.dpi);
+  if (!sheet->IsValid()) return;  // a missing sheet: the button keeps its place, tooltip and click
+  const int w = item.rect.right - item.rect.left, h = item.rect.bottom - item.rect.top;
+  // The cell is cut at 100 % and scaled as the sheet was, so the sheet's columns add up exactly.
+  const int w1 = MulDiv(w, basic_lib::kBaseDpi, item.dpi), h1 = MulDiv(h, basic_lib::kBaseDpi, item.dpi);
+  const RECT cell = basic_lib::ScaleForDpi(RECT{column * w1, row * h1, (column + 1) * w1, (row + 1) * h1}, item.dpi);
   sheet->Draw(dc, 0, 0, w, h, &cell);
 }
 
 template <typename Place>
-void PlaceItems(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items, Place place) {
+void PlaceItems(HWND window, int dpi, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items, Place place) {
   RECT client{};
   GetClientRect(window, &client);
   std::vector<int> groups;
   groups.reserve(items.size());
   for (const auto& item : items) groups.push_back(item->group);
-  const std::vector<RECT> rects = place(client.right, groups);
+  const std::vector<RECT> rects = place(client.right, groups, dpi);
   for (size_t i = 0; i < items.size(); ++i) items[i]->rect = rects[i];
 }
 
 }  // namespace
 
-CToolbarButton::CToolbarButton(int command, std::shared_ptr<const image::FCObjImage> sheet, int column,
-                               int tooltip_key, int group)
+CToolbarButton::CToolbarButton(int command, std::wstring sheet, int column, int tooltip_key, int group)
     : sheet(std::move(sheet)), column(column) {
   id = command;
   this->group = group;
@@ -47,7 +52,7 @@ void CToolbarButton::SetTooltipKey(int key) {
 
 void CToolbarButton::Paint(HDC dc) {
   const int row = !(state & kItemEnabled) ? 2 : (state & (kItemHover | kItemPressed | kItemChecked)) ? 1 : 0;
-  DrawCell(dc, sheet.get(), rect, column, row);
+  DrawCell(dc, *this, sheet, column, row);
 }
 
 void CToolbarButton2::Paint(HDC dc) {
@@ -55,15 +60,17 @@ void CToolbarButton2::Paint(HDC dc) {
                    : (state & (kItemPressed | kItemChecked)) ? 2
                    : (state & kItemHover)                      ? 1
                                                                : column;
-  DrawCell(dc, sheet.get(), rect, cell, 0);
+  DrawCell(dc, *this, sheet, cell, 0);
 }
 
-void CToolbarButtonLayout::Layout(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
-  PlaceItems(window, items, main_view::ToolbarButtonRects);
+void CToolbarButtonLayout::Layout(HWND window, int dpi,
+                                  std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
+  PlaceItems(window, dpi, items, main_view::ToolbarButtonRects);
 }
 
-void CToolbarButtonLayout2::Layout(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
-  PlaceItems(window, items, main_view::MenubarButtonRects);
+void CToolbarButtonLayout2::Layout(HWND window, int dpi,
+                                   std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) {
+  PlaceItems(window, dpi, items, main_view::MenubarButtonRects);
 }
 
 }  // namespace wnd_main_toolbar

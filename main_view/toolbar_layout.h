@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "basic_lib/dpi_scale.h"
+
 #include "main_view/main_messages.h"
 
 namespace main_view {
@@ -43,10 +45,12 @@ inline constexpr ToolbarButtonSpec kToolbarButtons[] = {
     {ID_CONVERT, 13, 18, kGroupCentre},
 };
 
-// One rectangle per item, in the order of the groups given.
-[[nodiscard]] std::vector<RECT> ToolbarButtonRects(int client_width, std::span<const int> groups);
+// One rectangle per item, in the order of the groups given; the sizes above scaled to the window's dpi.
+[[nodiscard]] std::vector<RECT> ToolbarButtonRects(int client_width, std::span<const int> groups,
+                                                   int dpi = basic_lib::kBaseDpi);
 // The rectangle of one of kToolbarButtons in a toolbar of that width; empty for another command.
-[[nodiscard]] RECT ToolbarButtonRect(int client_width, WORD command);
-[[nodiscard]] std::vector<RECT> MenubarButtonRects(int client_width, std::span<const int> groups);
+[[nodiscard]] RECT ToolbarButtonRect(int client_width, WORD command, int dpi = basic_lib::kBaseDpi);
+[[nodiscard]] std::vector<RECT> MenubarButtonRects(int client_width, std::span<const int> groups,
+                                                   int dpi = basic_lib::kBaseDpi);
 
 }  // namespace main_view

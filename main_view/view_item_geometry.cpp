@@ -4,19 +4,21 @@
 
 namespace main_view {
 
-WelcomePlacement PlaceWelcome(SIZE client, SIZE slogan, SIZE button) {
+WelcomePlacement PlaceWelcome(SIZE client, SIZE slogan, SIZE button, int dpi) {
+  const auto px = [dpi](int v) { return basic_lib::ScaleForDpi(v, dpi); };
   WelcomePlacement p;
   const int left = (client.cx - slogan.cx) / 2;
-  const int top = (client.cy - slogan.cy - 52) / 2;
+  const int top = (client.cy - slogan.cy - px(52)) / 2;
   p.slogan = {left, top, left + slogan.cx, top + slogan.cy};
-  const int bx = left + 7, by = p.slogan.bottom + 87;
+  const int bx = left + px(7), by = p.slogan.bottom + px(87);
   p.button = {bx, by, bx + button.cx, by + button.cy};
   return p;
 }
 
-RECT CentredTip(SIZE client) {
-  const int left = (client.cx - kTipWidth) / 2, top = (client.cy - kTipHeight) / 2;
-  return {left, top, left + kTipWidth, top + kTipHeight};
+RECT CentredTip(SIZE client, int dpi) {
+  const int width = basic_lib::ScaleForDpi(kTipWidth, dpi), height = basic_lib::ScaleForDpi(kTipHeight, dpi);
+  const int left = (client.cx - width) / 2, top = (client.cy - height) / 2;
+  return {left, top, left + width, top + height};
 }
 
 std::array<Band, 3> ArrowBands(int p, int h) {

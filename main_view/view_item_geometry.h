@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "basic_lib/dpi_scale.h"
+
 namespace main_view {
 
 inline constexpr int kTipWidth = 180, kTipHeight = 50;
@@ -13,9 +15,10 @@ struct WelcomePlacement {
   RECT slogan{};
   RECT button{};
 };
-// The slogan centred 26 pixels above the middle, the button 87 pixels below it and 7 to the right.
-[[nodiscard]] WelcomePlacement PlaceWelcome(SIZE client, SIZE slogan, SIZE button);
-[[nodiscard]] RECT CentredTip(SIZE client);
+// The slogan centred 26 pixels above the middle, the button 87 pixels below it and 7 to the right (at
+// 96 dpi; the offsets scale with dpi, the sizes given are already the window's).
+[[nodiscard]] WelcomePlacement PlaceWelcome(SIZE client, SIZE slogan, SIZE button, int dpi = basic_lib::kBaseDpi);
+[[nodiscard]] RECT CentredTip(SIZE client, int dpi = basic_lib::kBaseDpi);
 
 // A horizontal band of the arrow picture drawn over rows of the item: source rows [src_top, src_bottom)
 // onto item rows [dst_top, dst_bottom).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "basic_lib/dpi_scale.h"
 #include "basic_lib/gdiplus.h"
 #include "image/effect_mirror.h"
 #include "main_view/skin_picture.h"
@@ -14,14 +15,19 @@ constexpr COLORREF kLoadErrorText = RGB(105, 105, 105);
 
 }  // namespace
 
-CTurnPageItem::CTurnPageItem(HWND view, bool right) : view_(view) {
+CTurnPageItem::CTurnPageItem(HWND view, bool right) : view_(view), right_(right) {
   id = right ? kItemArrowRight : kItemArrowLeft;
-  LoadSkinPicture(L"turn_page_indicator.png", false, picture_);
-  if (right) {
+  LoadPicture();
+  state &= ~widget_window::kItemVisible;  // until the folder list says there is a neighbour
+}
+
+void CTurnPageItem::LoadPicture() {
+  picture_dpi_ = dpi;
+  LoadSkinPicture(L"turn_page_indicator.png", false, picture_, dpi);
+  if (right_) {
     image::FCEffectMirror mirror;
     image::RunEffect(mirror, picture_, nullptr);
   }
-  state &= ~widget_window::kItemVisible;  // until the folder list says there is a neighbour
 }
 
 void CTurnPageItem::Fade(int step) {
@@ -33,6 +39,7 @@ void CTurnPageItem::Fade(int step) {
 void CTurnPageItem::OnTimer() {
   opacity_ = std::clamp(opacity_ + step_, 0, 100);
   if (opacity_ == 0 || opacity_ == 100) StopTimer();
+  if (picture_dpi_ != dpi) LoadPicture();
   if (picture_.IsValid()) {
     working_.Destroy();
     working_.CopyFrom(picture_);
@@ -52,10 +59,10 @@ void CTurnPageItem::Paint(HDC dc) {
   }
 }
 
-CLoadingGifItem::CLoadingGifItem(HWND view) : view_(view) {
+CLoadingGifItem::CLoadingGifItem(HWND view, int dpi) : view_(view) {
   id = kItemLoading;
   state &= ~widget_window::kItemEnabled;
-  sprite_ = SharedSkinPicture(L"loading.png", true);
+  sprite_ = SharedSkinPicture(L"loading.png", true, dpi);
   frame_ = {0, 0, sprite_->Height(), sprite_->Height()};
   StartTimer(100);
 }
@@ -73,13 +80,13 @@ void CLoadingGifItem::Paint(HDC dc) {
   sprite_->Draw(dc, at.left, at.top, at.right, at.bottom, &frame_);
 }
 
-CLoadErrorItem::CLoadErrorItem(std::wstring name, std::wstring error) : name_(std::move(name)), error_(std::move(error)) {
+CLoadErrorItem::CLoadErrorItem(std::wstring name, std::wstring error, int dpi)
+    : name_(std::move(name)), error_(std::move(error)) {
   id = kItemLoadError;
   state &= ~widget_window::kItemEnabled;
   LOGFONTW lf{};
   GetObjectW(widget_window::DefaultWidgetFont(), sizeof(lf), &lf);
-  const basic_lib::ScopedWindowDc screen(nullptr);
-  lf.lfHeight = -MulDiv(120, GetDeviceCaps(screen.get(), LOGPIXELSY), 720);  // 12 points
+  lf.lfHeight = -MulDiv(120, basic_lib::ValidDpi(dpi), 720);  // 12 points
   lf.lfQuality = CLEARTYPE_QUALITY;
   font_.reset(CreateFontIndirectW(&lf));
 }
@@ -106,8 +113,9 @@ void CTipItem::Paint(HDC dc) {
   Gdiplus::Graphics g(dc);
   g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
   Gdiplus::FontFamily family(L"微软雅黑");
-  Gdiplus::Font font(family.GetLastStatus() == Gdiplus::Ok ? &family : Gdiplus::FontFamily::GenericSansSerif(), 18.0f,
-                     Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+  Gdiplus::Font font(family.GetLastStatus() == Gdiplus::Ok ? &family : Gdiplus::FontFamily::GenericSansSerif(),
+                     static_cast<Gdiplus::REAL>(basic_lib::ScaleForDpi(18, dpi)), Gdiplus::FontStyleRegular,
+                     Gdiplus::UnitPixel);
   Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
   Gdiplus::StringFormat format;
   format.SetAlignment(Gdiplus::StringAlignmentCenter);
@@ -116,15 +124,15 @@ void CTipItem::Paint(HDC dc) {
   g.DrawString(tip_.c_str(), static_cast<INT>(tip_.size()), &font, box, &format, &white);
 }
 
-CWelcomeSlogonItem::CWelcomeSlogonItem() {
+CWelcomeSlogonItem::CWelcomeSlogonItem(int dpi) {
   id = kItemSlogan;
-  LoadSkinPicture(L"home_slogan.png", true, picture);
+  LoadSkinPicture(L"home_slogan.png", true, picture, dpi);
   rect = {0, 0, picture.Width(), picture.Height()};
 }
 
-CWelcomeOpenItem::CWelcomeOpenItem() {
+CWelcomeOpenItem::CWelcomeOpenItem(int dpi) {
   id = kItemOpenButton;
-  sheet = SharedSkinPicture(L"home_open.png", true);
+  sheet = SharedSkinPicture(L"home_open.png", true, dpi);
   const SIZE size = face_size();
   rect = {0, 0, size.cx, size.cy};
 }

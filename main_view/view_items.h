@@ -29,8 +29,12 @@ class CTurnPageItem : public widget_window::CWidgetItem, public widget_window::F
 
  private:
   void Fade(int step);
+  // The picture at the item's dpi, mirrored for the right edge.
+  void LoadPicture();
 
   HWND view_;
+  bool right_;
+  int picture_dpi_ = 0;
   image::FCObjImage picture_;  // straight alpha: the fade premultiplies the working copy
   image::FCObjImage working_;
   int opacity_ = 0;
@@ -39,7 +43,7 @@ class CTurnPageItem : public widget_window::CWidgetItem, public widget_window::F
 
 class CLoadingGifItem : public widget_window::CWidgetItem, public widget_window::FCTimerNotify {
  public:
-  explicit CLoadingGifItem(HWND view);
+  CLoadingGifItem(HWND view, int dpi);
   [[nodiscard]] const RECT& frame() const { return frame_; }
   void OnTimer() override;
   void Paint(HDC dc) override;
@@ -52,8 +56,8 @@ class CLoadingGifItem : public widget_window::CWidgetItem, public widget_window:
 
 class CLoadErrorItem : public widget_window::CWidgetItem {
  public:
-  // The file's name above the middle, the error below it.
-  CLoadErrorItem(std::wstring name, std::wstring error);
+  // The file's name above the middle, the error below it, in 12 points at the view's dpi.
+  CLoadErrorItem(std::wstring name, std::wstring error, int dpi);
   void Paint(HDC dc) override;
 
  private:
@@ -73,15 +77,16 @@ class CTipItem : public widget_window::CWidgetItem {
   std::wstring tip_;
 };
 
+// The welcome page's pair, made at the view's dpi (and made again when it changes).
 class CWelcomeSlogonItem : public widget_window::CWidgetItemImage {
  public:
-  CWelcomeSlogonItem();
+  explicit CWelcomeSlogonItem(int dpi);
 };
 
 // Three faces side by side: normal, hovered, pressed.
 class CWelcomeOpenItem : public widget_window::CWidgetItemBitmapButton {
  public:
-  CWelcomeOpenItem();
+  explicit CWelcomeOpenItem(int dpi);
   [[nodiscard]] SIZE face_size() const;
   void Paint(HDC dc) override;
 };

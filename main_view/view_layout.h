@@ -7,8 +7,9 @@ namespace main_view {
 
 class CMainViewLayout : public widget_window::CWidgetLayout {
  public:
+  // arrow_width: the arrows' width at 96 dpi.
   explicit CMainViewLayout(int arrow_width) : arrow_width_(arrow_width) {}
-  void Layout(HWND window, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) override;
+  void Layout(HWND window, int dpi, std::vector<std::unique_ptr<widget_window::CWidgetItem>>& items) override;
 
  private:
   int arrow_width_;

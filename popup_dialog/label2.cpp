@@ -19,8 +19,9 @@ std::unique_ptr<Gdiplus::Font> MakeFont(const ui_toolkit::PaintContext& ctx, int
     // No font of the layout: the one selected into the device context.
     auto font = std::make_unique<Gdiplus::Font>(ctx.dc, static_cast<HFONT>(GetCurrentObject(ctx.dc, OBJ_FONT)));
     if (font->GetLastStatus() == Gdiplus::Ok) return font;
-    return std::make_unique<Gdiplus::Font>(Gdiplus::FontFamily::GenericSansSerif(), 12.0f, Gdiplus::FontStyleRegular,
-                                           Gdiplus::UnitPixel);
+    return std::make_unique<Gdiplus::Font>(Gdiplus::FontFamily::GenericSansSerif(),
+                                           static_cast<Gdiplus::REAL>(basic_lib::ScaleForDpi(12, ctx.dpi)),
+                                           Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
   }
   int style = Gdiplus::FontStyleRegular;
   if (font_def->bold) style |= Gdiplus::FontStyleBold;
@@ -29,7 +30,8 @@ std::unique_ptr<Gdiplus::Font> MakeFont(const ui_toolkit::PaintContext& ctx, int
   Gdiplus::FontFamily family(font_def->face.c_str());
   const Gdiplus::FontFamily* use =
       family.GetLastStatus() == Gdiplus::Ok ? &family : Gdiplus::FontFamily::GenericSansSerif();
-  return std::make_unique<Gdiplus::Font>(use, static_cast<Gdiplus::REAL>(font_def->size), style, Gdiplus::UnitPixel);
+  return std::make_unique<Gdiplus::Font>(
+      use, static_cast<Gdiplus::REAL>(basic_lib::ScaleForDpi(font_def->size, ctx.dpi)), style, Gdiplus::UnitPixel);
 }
 
 void DrawText(Gdiplus::Graphics& g, const std::wstring& text, const Gdiplus::Font& font, Gdiplus::RectF box,

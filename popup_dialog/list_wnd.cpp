@@ -33,7 +33,7 @@ void CListWnd::Notify(ui_toolkit::TNotifyUI& msg) {
     const int rows = static_cast<int>(texts_.size());
     RECT r;
     GetWindowRect(hwnd(), &r);
-    SetWindowPos(hwnd(), nullptr, 0, 0, r.right - r.left, row_height_ * rows + 2,
+    SetWindowPos(hwnd(), nullptr, 0, 0, r.right - r.left, basic_lib::ScaleForDpi(row_height_ * rows + 2, dpi()),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (ui_toolkit::CControlUI* list = FindControl(L"list")) {
       list->fixed_height = row_height_ * rows;

@@ -37,15 +37,23 @@ bool CPngButton::Attach(HWND button) {
   return SetWindowSubclass(button, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
 }
 
-bool CPngButton::LoadImage(int resource_id, int frames) {
-  auto picture = LoadPngResource(resource_id);
+bool CPngButton::LoadImage(int resource_id, int frames, int dpi, int double_size_offset) {
+  std::unique_ptr<Gdiplus::Bitmap> picture;
+  int scale = 1;
+  if (double_size_offset && basic_lib::ArtworkScaleForDpi(dpi) == 2) {
+    picture = LoadPngResource(resource_id + double_size_offset);
+    if (picture) scale = 2;
+  }
+  if (!picture) picture = LoadPngResource(resource_id);
   if (!picture) return false;
   picture_ = std::move(picture);
   resource_id_ = resource_id;
   frames_ = frames == 3 || frames == 4 ? frames : 1;
+  const int w = static_cast<int>(picture_->GetWidth()) / frames_ / scale,
+            h = static_cast<int>(picture_->GetHeight()) / scale;
+  face_ = {basic_lib::ScaleForDpi(w, dpi), basic_lib::ScaleForDpi(h, dpi)};
   if (hwnd_) {
-    const int w = static_cast<int>(picture_->GetWidth()) / frames_, h = static_cast<int>(picture_->GetHeight());
-    SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, 0, 0, face_.cx, face_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(hwnd_, nullptr, FALSE);
   }
   return true;
@@ -70,7 +78,12 @@ void CPngButton::Paint() {
   if (picture_ && !(frames_ == 3 && s == 4)) {
     const int w = static_cast<int>(picture_->GetWidth()) / frames_, h = static_cast<int>(picture_->GetHeight());
     const int frame = frames_ == 1 ? 0 : s - 1;
-    g.DrawImage(picture_.get(), Gdiplus::Rect(0, 0, w, h), frame * w, 0, w, h, Gdiplus::UnitPixel);
+    // Drawn 1:1 at 100 % and 200 %; in between the double-size picture is reduced.
+    if (w != face_.cx || h != face_.cy) {
+      g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+      g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    }
+    g.DrawImage(picture_.get(), Gdiplus::Rect(0, 0, face_.cx, face_.cy), frame * w, 0, w, h, Gdiplus::UnitPixel);
   }
   EndPaint(hwnd_, &ps);
 }

@@ -34,9 +34,9 @@ constexpr const wchar_t* kFittedChecks[] = {L"hard_speed_up", L"confirm_del", L"
                                             L"cls_exit_service", L"quick_indexes"};
 
 // The settings dialog's font for the hot key field.
-HFONT MakeDialogFont() {
+HFONT MakeDialogFont(int dpi) {
   LOGFONTW lf{};
-  lf.lfHeight = -14;
+  lf.lfHeight = -basic_lib::ScaleForDpi(14, dpi);
   lf.lfWeight = FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfOutPrecision = OUT_STRING_PRECIS;
@@ -69,7 +69,7 @@ void DlgSetting2::Check(const wchar_t* name, bool checked) { SetSelected(FindCon
 void DlgSetting2::InitWindow() {
   MakeFrameless(*this, GetWindow(hwnd(), GW_OWNER));
   config_.Load();  // what the file holds, not what another window left in memory
-  font_.reset(MakeDialogFont());
+  font_.reset(MakeDialogFont(dpi()));
   for (const TextKey& t : kTexts)
     if (CControlUI* c = FindControl(t.control)) SetText(c, texts_.GetText(t.key));
   SetText(FindControl(L"shotscreen"), L"截图功能");

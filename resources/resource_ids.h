@@ -13,3 +13,5 @@
 #define IDP_CAPTION_CLOSE 155
 #define IDP_CAPTION_MINIMISE 157
 #define IDP_CAPTION_MAXIMISE 166
+// The same pictures at double size, for screens above 100 %: the id plus this.
+#define IDP_DOUBLE_SIZE_OFFSET 1000

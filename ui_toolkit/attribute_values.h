@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "basic_lib/dpi_scale.h"
+
 namespace ui_toolkit {
 
 struct Rect {
@@ -22,6 +24,15 @@ struct Size {
   int cx = 0, cy = 0;
   friend bool operator==(const Size&, const Size&) = default;
 };
+
+// Layout geometry is written at 96 dpi; these give it at a window's dpi (edges scaled one by one).
+[[nodiscard]] constexpr Rect ScaleForDpi(const Rect& r, int dpi) {
+  return {basic_lib::ScaleForDpi(r.left, dpi), basic_lib::ScaleForDpi(r.top, dpi), basic_lib::ScaleForDpi(r.right, dpi),
+          basic_lib::ScaleForDpi(r.bottom, dpi)};
+}
+[[nodiscard]] constexpr Size ScaleForDpi(const Size& s, int dpi) {
+  return {basic_lib::ScaleForDpi(s.cx, dpi), basic_lib::ScaleForDpi(s.cy, dpi)};
+}
 
 // Colours are ARGB: 0xFF888888 is opaque grey.
 using Argb = std::uint32_t;

@@ -8,6 +8,7 @@
 #include "basic_lib/gdiplus.h"
 #include "basic_lib/window_class.h"
 #include "basic_lib/window_binding.h"
+#include "basic_lib/dpi_scale.h"
 #include "ui_toolkit/painter.h"
 
 namespace ui_toolkit {
@@ -35,7 +36,7 @@ CComboDropDown::~CComboDropDown() {
 
 int CComboDropDown::RowCount() const { return combo_ ? static_cast<int>(combo_->children().size()) : 0; }
 
-bool CComboDropDown::Open(HWND host, CControlUI& combo, ChooseFn choose) {
+bool CComboDropDown::Open(HWND host, int dpi, CControlUI& combo, ChooseFn choose) {
   Close();
   HINSTANCE instance = CToolkit::Get().instance();
   if (!basic_lib::RegisterWindowClassOnce(instance, kDropDownClass, StaticWindowProc, CS_DROPSHADOW,
@@ -43,7 +44,8 @@ bool CComboDropDown::Open(HWND host, CControlUI& combo, ChooseFn choose) {
     return false;
   combo_ = &combo;
   choose_ = std::move(choose);
-  row_height_ = combo.item_height > 0 ? combo.item_height : 32;
+  dpi_ = dpi;
+  row_height_ = basic_lib::ScaleForDpi(combo.item_height > 0 ? combo.item_height : 32, dpi_);
   const int rows = RowCount();
   const int limit = ParseInt(combo.Attribute(L"droprows")).value_or(kMaxVisibleRows);
   visible_rows_ = std::clamp(rows, 1, std::max(1, limit));
@@ -190,7 +192,7 @@ void CComboDropDown::Paint(HDC target) {
     Gdiplus::Pen border(Gdiplus::Color(ColourAttribute(*combo_, L"dropbordercolor", kDropBorder)), 1.0f);
     g.DrawRectangle(&border, 0, 0, client.right - 1, client.bottom - 1);
   }
-  const PaintContext ctx{mem.dc(), &layout_, source_, {0, 0}, client, false};
+  const PaintContext ctx{mem.dc(), &layout_, source_, {0, 0}, client, false, dpi_};
   const auto& items = combo_->children();
   for (int row = first_row_; row < std::min(RowCount(), first_row_ + visible_rows_); ++row) {
     CControlUI& item = *items[static_cast<size_t>(row)];

@@ -25,7 +25,8 @@ class CComboDropDown {
   ~CComboDropDown();
 
   // Shows the rows of combo under it (host client coordinates) and takes the focus.
-  bool Open(HWND host, CControlUI& combo, ChooseFn choose);
+  // dpi: the host's; rows are the combo's 100 % item height scaled to it.
+  bool Open(HWND host, int dpi, CControlUI& combo, ChooseFn choose);
   void Close();
   [[nodiscard]] bool IsOpen() const { return hwnd_ != nullptr; }
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
@@ -50,7 +51,8 @@ class CComboDropDown {
   HWND hwnd_ = nullptr;
   CControlUI* combo_ = nullptr;
   ChooseFn choose_;
-  int row_height_ = 32;
+  int row_height_ = 32;  // at the host's dpi
+  int dpi_ = 96;
   int visible_rows_ = 0;
   int first_row_ = 0;
   int hot_ = -1;

@@ -58,9 +58,10 @@ struct LayoutDocument {
 // a window without controls gets an empty vertical layout as its root.
 [[nodiscard]] bool ParseLayout(std::span<const std::uint8_t> xml, LayoutDocument& out);
 
-// Places every control of the tree inside the client rectangle (0, 0, width, height).
-void ArrangeLayout(CControlUI& root, int width, int height);
+// Places every control of the tree inside the client rectangle (0, 0, width, height), in pixels of a
+// window at dpi; the tree's own sizes are its 96-dpi ones.
+void ArrangeLayout(CControlUI& root, int width, int height, int dpi = basic_lib::kBaseDpi);
 // Places one control's children inside its own rect, recursively.
-void ArrangeChildren(CControlUI& control);
+void ArrangeChildren(CControlUI& control, int dpi = basic_lib::kBaseDpi);
 
 }  // namespace ui_toolkit

@@ -59,15 +59,19 @@ bool Intersects(const Rect& a, const RECT& b) {
 
 void PaintImage(const PaintContext& ctx, const ImageSpec& image, const Rect& bounds) {
   if (image.file.empty()) return;
-  const CPicture* picture = CToolkit::Get().Picture(image.file, ctx.source);
+  // The picture comes at the window's scale, so the cell, the place and the corners the layout gives at
+  // 100 % all scale by the same rule.
+  const CPicture* picture = CToolkit::Get().Picture(image.file, ctx.source, ctx.dpi);
   if (!picture) return;
-  Rect src = image.source.value_or(Rect{0, 0, picture->width(), picture->height()});
+  Rect src = image.source ? ScaleForDpi(*image.source, ctx.dpi) : Rect{0, 0, picture->width(), picture->height()};
   src.right = std::min(src.right, picture->width());
   src.bottom = std::min(src.bottom, picture->height());
   if (src.empty() || src.left < 0 || src.top < 0) return;
   Rect dst = bounds;
-  if (image.dest) dst = {bounds.left + image.dest->left, bounds.top + image.dest->top,
-                         bounds.left + image.dest->right, bounds.top + image.dest->bottom};
+  if (image.dest) {
+    const Rect d = ScaleForDpi(*image.dest, ctx.dpi);
+    dst = {bounds.left + d.left, bounds.top + d.top, bounds.left + d.right, bounds.top + d.bottom};
+  }
   if (dst.empty()) return;
   const basic_lib::BitmapDc from(ctx.dc, picture->bitmap());
   const auto part = [&](const Rect& d, const Rect& s) {
@@ -80,7 +84,7 @@ void PaintImage(const PaintContext& ctx, const ImageSpec& image, const Rect& bou
     part(dst, src);
     return;
   }
-  for (const NineGridPart& p : NineGrid(src, dst, *image.corner)) part(p.dest, p.source);
+  for (const NineGridPart& p : NineGrid(src, dst, ScaleForDpi(*image.corner, ctx.dpi))) part(p.dest, p.source);
 }
 
 void PaintText(const PaintContext& ctx, const CControlUI& c, const std::wstring& text, Argb colour) {
@@ -99,7 +103,8 @@ void PaintText(const PaintContext& ctx, const CControlUI& c, const std::wstring&
   Gdiplus::FontFamily family(font_def->face.c_str());
   // A face the system lacks falls back to the generic sans serif one rather than drawing nothing.
   const Gdiplus::FontFamily* use = family.GetLastStatus() == Gdiplus::Ok ? &family : Gdiplus::FontFamily::GenericSansSerif();
-  Gdiplus::Font font(use, static_cast<Gdiplus::REAL>(font_def->size), style, Gdiplus::UnitPixel);
+  Gdiplus::Font font(use, static_cast<Gdiplus::REAL>(basic_lib::ScaleForDpi(font_def->size, ctx.dpi)), style,
+                     Gdiplus::UnitPixel);
 
   Gdiplus::StringFormat format;
   format.SetAlignment(c.align == HorizontalAlign::kLeft    ? Gdiplus::StringAlignmentNear
@@ -110,8 +115,8 @@ void PaintText(const PaintContext& ctx, const CControlUI& c, const std::wstring&
                                                                : Gdiplus::StringAlignmentCenter);
   if (!c.word_wrap) format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
   format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-  const Rect r{c.rect.left + c.text_padding.left, c.rect.top + c.text_padding.top, c.rect.right - c.text_padding.right,
-               c.rect.bottom - c.text_padding.bottom};
+  const Rect pad = ScaleForDpi(c.text_padding, ctx.dpi);
+  const Rect r{c.rect.left + pad.left, c.rect.top + pad.top, c.rect.right - pad.right, c.rect.bottom - pad.bottom};
   const Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(r.left + ctx.origin.x),
                               static_cast<Gdiplus::REAL>(r.top + ctx.origin.y), static_cast<Gdiplus::REAL>(r.width()),
                               static_cast<Gdiplus::REAL>(r.height()));
@@ -137,7 +142,8 @@ void PaintControl(const PaintContext& ctx, const CControlUI& c) {
   PaintImage(ctx, StateImage(c), c.rect);
   if (c.border_size > 0 && (c.border_colour >> 24)) {
     Gdiplus::Graphics g(ctx.dc);
-    Gdiplus::Pen pen(ToColor(c.border_colour), static_cast<Gdiplus::REAL>(c.border_size));
+    const int border = basic_lib::ScaleForDpi(c.border_size, ctx.dpi);
+    Gdiplus::Pen pen(ToColor(c.border_colour), static_cast<Gdiplus::REAL>(border));
     pen.SetAlignment(Gdiplus::PenAlignmentInset);
     g.DrawRectangle(&pen, ToDevice(ctx, Rect{c.rect.left, c.rect.top, c.rect.right - 1, c.rect.bottom - 1}));
   }

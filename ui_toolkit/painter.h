@@ -15,6 +15,7 @@ struct PaintContext {
   POINT origin{};   // where client (0, 0) lies in the DC (the shadow margin)
   RECT clip{};      // client coordinates of the area being repainted
   bool layered = false;  // the target belongs to a layered window: keep its alpha channel meaningful
+  int dpi = basic_lib::kBaseDpi;  // the window's; the layout's sizes, fonts and pictures are scaled to it
 };
 
 void PaintWindowBackground(const PaintContext& ctx, int width, int height);

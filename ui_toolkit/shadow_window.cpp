@@ -39,10 +39,16 @@ void CShadowWindow::Render(int width, int height) {
   if (!surface_) return;
   basic_lib::ScopedMemoryDc mem(CreateCompatibleDC(nullptr));
   basic_lib::ScopedSelectObject select(mem.get(), surface_->bitmap());
-  PaintContext ctx{mem.get(), nullptr, source_, {0, 0}, {0, 0, width, height}, true};
+  PaintContext ctx{mem.get(), nullptr, source_, {0, 0}, {0, 0, width, height}, true, dpi_};
   ImageSpec image = window_.shadow_image;
   if (!image.corner && window_.shadow_corner != Rect{}) image.corner = window_.shadow_corner;
   PaintImage(ctx, image, {0, 0, width, height});
+}
+
+void CShadowWindow::SetDpi(int dpi) {
+  if (dpi == dpi_) return;
+  dpi_ = dpi;
+  surface_.reset();  // painted again at the next Follow
 }
 
 void CShadowWindow::Follow() {
@@ -53,7 +59,7 @@ void CShadowWindow::Follow() {
   }
   RECT host{};
   GetWindowRect(host_, &host);
-  const int s = window_.shadow_size;
+  const int s = size();
   POINT pos{host.left - s, host.top - s};
   SIZE size{host.right - host.left + 2 * s, host.bottom - host.top + 2 * s};
   Render(size.cx, size.cy);

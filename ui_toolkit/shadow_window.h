@@ -24,10 +24,12 @@ class CShadowWindow {
   bool Create(HWND host, const WindowSpec& window, PackageSource source);
   // Puts the shadow where the host is now, or hides it when the host is hidden, minimised or maximised.
   void Follow();
+  // The host's density: the shadow's width and picture scale with it.
+  void SetDpi(int dpi);
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
   // The premultiplied pixels last given to the window; the host lies at (size, size) inside them.
   [[nodiscard]] const CPicture* surface() const { return surface_.get(); }
-  [[nodiscard]] int size() const { return window_.shadow_size; }
+  [[nodiscard]] int size() const { return basic_lib::ScaleForDpi(window_.shadow_size, dpi_); }
 
  private:
   void Render(int width, int height);
@@ -37,6 +39,7 @@ class CShadowWindow {
   HWND hwnd_ = nullptr;
   WindowSpec window_;
   PackageSource source_ = PackageSource::kResourcePackage;
+  int dpi_ = basic_lib::kBaseDpi;
   std::unique_ptr<CPicture> surface_;
 };
 

@@ -40,6 +40,10 @@ class CToolkit {
   [[nodiscard]] bool LoadLayout(const std::wstring& file, PackageSource source, LayoutDocument& out);
   // The decoded picture of a package file, cached; null when it is missing or not a picture.
   [[nodiscard]] const CPicture* Picture(const std::wstring& file, PackageSource source);
+  // The same picture for a window at dpi: its 100 % size scaled by the dpi rule. Above 96 dpi it is made
+  // from the double-size file ("name@2x.png") where the package has one: as it is at 192 dpi, reduced by
+  // area averaging in between, so nothing is enlarged that need not be.
+  [[nodiscard]] const CPicture* Picture(const std::wstring& file, PackageSource source, int dpi);
 
  private:
   friend class basic_lib::CSingletonT<CToolkit>;
@@ -51,6 +55,7 @@ class CToolkit {
   CZipArchive embedded_;
   bool embedded_tried_ = false;
   std::map<std::wstring, std::unique_ptr<CPicture>> pictures_;  // key: source + lower-case name; null = failed
+  std::map<std::wstring, std::unique_ptr<CPicture>> scaled_;    // key: dpi + the key above
 };
 
 }  // namespace ui_toolkit

@@ -6,6 +6,7 @@
 
 #include "basic_lib/gdi_draw.h"
 #include "basic_lib/window_binding.h"
+#include "basic_lib/window_dpi.h"
 #include "basic_lib/window_class.h"
 #include "ui_toolkit/painter.h"
 #include "ui_toolkit/picture.h"
@@ -42,19 +43,33 @@ bool CWindowUI::RegisterClassOnce() const {
 
 HWND CWindowUI::Create(HWND owner, DWORD style, DWORD ex_style) {
   if (!CToolkit::Get().LoadLayout(layout_file_, source_, layout_) || !RegisterClassOnce()) return nullptr;
-  const Size size = layout_.window.size;
-  RECT r{0, 0, size.cx > 0 ? size.cx : 400, size.cy > 0 ? size.cy : 300};
+  // A new window lands where its owner is (or on the main screen): it starts at that density.
+  dpi_ = basic_lib::WindowDpi(owner);
+  const Size size = ScaleForDpi(Size{layout_.window.size.cx > 0 ? layout_.window.size.cx : 400,
+                                     layout_.window.size.cy > 0 ? layout_.window.size.cy : 300},
+                                dpi_);
+  RECT r{0, 0, size.cx, size.cy};
   AdjustWindowRectEx(&r, style, FALSE, ex_style);
   HINSTANCE instance = CToolkit::Get().instance();
   CreateWindowExW(ex_style, class_name_.c_str(), L"", style & ~WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
                   r.right - r.left, r.bottom - r.top, owner, nullptr, instance, this);
   if (!hwnd_) return nullptr;
+  if (const int actual = basic_lib::WindowDpi(hwnd_); actual != dpi_) {
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    const RECT scaled{now.left, now.top, now.left + MulDiv(now.right - now.left, actual, dpi_),
+                      now.top + MulDiv(now.bottom - now.top, actual, dpi_)};
+    OnDpiChanged(actual, scaled);
+  }
   Relayout();
   CreateNativeEdits(*layout_.root);
   InitWindow();
   if (layout_.window.shadow_size > 0) {
     shadow_ = std::make_unique<CShadowWindow>();
-    if (!shadow_->Create(hwnd_, layout_.window, source_)) shadow_.reset();
+    if (shadow_->Create(hwnd_, layout_.window, source_))
+      shadow_->SetDpi(dpi_);
+    else
+      shadow_.reset();
   }
   SendNotify(L"windowinit", nullptr);
   if (style & WS_VISIBLE) ShowWindow(hwnd_, SW_SHOW);
@@ -93,6 +108,9 @@ LRESULT CWindowUI::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SIZE:
       Relayout();
+      return 0;
+    case WM_DPICHANGED:
+      if (const auto change = basic_lib::ReadDpiChanged(wp, lp)) OnDpiChanged(change->dpi, change->suggested);
       return 0;
     case WM_WINDOWPOSCHANGED:
       if (shadow_) shadow_->Follow();
@@ -145,10 +163,10 @@ LRESULT CWindowUI::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CWindowUI::OnNcHitTest(POINT pt) {
-  const Rect& caption = layout_.window.caption;
+  const Rect caption = ScaleForDpi(layout_.window.caption, dpi_);
   RECT client;
   GetClientRect(hwnd_, &client);
-  const Rect box = layout_.window.size_box;
+  const Rect box = ScaleForDpi(layout_.window.size_box, dpi_);
   if (box.left || box.top || box.right || box.bottom) {
     const bool l = pt.x < box.left, r = pt.x >= client.right - box.right;
     const bool t = pt.y < box.top, b = pt.y >= client.bottom - box.bottom;
@@ -179,7 +197,7 @@ void CWindowUI::Paint(HDC target, const RECT& clip) {
     canvas_ = CPicture::Create(client.right, client.bottom);
   if (!canvas_) return;
   const basic_lib::BitmapDc mem(target, canvas_->bitmap());
-  PaintContext ctx{mem.dc(), &layout_, source_, {0, 0}, clip};
+  PaintContext ctx{mem.dc(), &layout_, source_, {0, 0}, clip, false, dpi_};
   PaintWindowBackground(ctx, client.right, client.bottom);
   PaintControl(ctx, *layout_.root);
   mem.DrawTo(target, clip, &clip);
@@ -300,7 +318,7 @@ void CWindowUI::DropDown(CControlUI* combo) {
   if (dropdown_->closed_combo() == combo && GetTickCount() - dropdown_->closed_at() < 500) return;
   if (combo->children().empty()) return;
   SendNotify(L"dropdown", combo);
-  dropdown_->Open(hwnd_, *combo, [this, combo](int index) {
+  dropdown_->Open(hwnd_, dpi_, *combo, [this, combo](int index) {
     SelectItem(combo, index, true);
     if (hwnd_) SetFocus(hwnd_);
   });
@@ -408,7 +426,7 @@ void CWindowUI::Relayout() {
   if (!hwnd_ || !layout_.root) return;
   RECT client;
   GetClientRect(hwnd_, &client);
-  ArrangeLayout(*layout_.root, client.right, client.bottom);
+  ArrangeLayout(*layout_.root, client.right, client.bottom, dpi_);
   PlaceNativeEdits(*layout_.root);
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
@@ -433,9 +451,9 @@ HFONT CWindowUI::FontFor(int index) {
   const FontSpec fallback;
   const FontSpec* font_def = layout_.FindFont(index);
   if (!font_def) font_def = layout_.fonts.empty() ? &fallback : &layout_.fonts.front();
-  HFONT font = CreateFontW(-font_def->size, 0, 0, 0, font_def->bold ? FW_BOLD : FW_NORMAL, font_def->italic, font_def->underline, 0,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                           DEFAULT_PITCH, font_def->face.c_str());
+  HFONT font = CreateFontW(-basic_lib::ScaleForDpi(font_def->size, dpi_), 0, 0, 0, font_def->bold ? FW_BOLD : FW_NORMAL,
+                           font_def->italic, font_def->underline, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, font_def->face.c_str());
   fonts_.emplace_back(index, basic_lib::ScopedFont(font));
   return font;
 }
@@ -448,7 +466,25 @@ int CWindowUI::TextWidth(const CControlUI* c, const std::wstring& text) {
   SIZE size{};
   GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(dc.get(), old);
-  return size.cx;
+  // Callers size layout controls with it, whose widths are scaled again when arranged.
+  return static_cast<int>((static_cast<long long>(size.cx) * basic_lib::kBaseDpi + dpi_ - 1) / dpi_);
+}
+
+void CWindowUI::OnDpiChanged(int dpi, const RECT& suggested) {
+  dpi_ = basic_lib::ValidDpi(dpi);
+  // The edits keep their fonts until they have the new ones; then the old ones go.
+  std::vector<std::pair<int, basic_lib::ScopedFont>> old_fonts = std::move(fonts_);
+  fonts_.clear();
+  ForEach(*layout_.root, [&](CControlUI& c) {
+    if (HWND edit = EditWindow(&c)) SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c.font)), FALSE);
+  });
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  Relayout();  // also when the size stayed and no WM_SIZE came
+  if (shadow_) {
+    shadow_->SetDpi(dpi_);
+    shadow_->Follow();
+  }
 }
 
 void CWindowUI::CreateNativeEdits(CControlUI& root) {
@@ -479,7 +515,7 @@ void CWindowUI::PlaceNativeEdits(CControlUI& root) {
     HWND edit = EditWindow(&c);
     if (!edit) return;
     const Rect& r = c.rect;
-    const Rect& p = c.text_padding;
+    const Rect p = ScaleForDpi(c.text_padding, dpi_);
     MoveWindow(edit, r.left + p.left, r.top + p.top, std::max(0, r.width() - p.left - p.right),
                std::max(0, r.height() - p.top - p.bottom), TRUE);
     ShowWindow(edit, c.IsShown() && !r.empty() ? SW_SHOWNA : SW_HIDE);

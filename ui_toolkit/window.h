@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "basic_lib/dpi_scale.h"
 #include "basic_lib/scoped_handle.h"
 #include "ui_toolkit/combo_dropdown.h"
 #include "ui_toolkit/layout_document.h"
@@ -60,8 +61,10 @@ class CWindowUI {
   [[nodiscard]] const CShadowWindow* shadow() const { return shadow_.get(); }
   [[nodiscard]] CComboDropDown* dropdown() const { return dropdown_.get(); }
 
-  // The width of a text in the font a control draws with.
+  // The width of a text in the font a control draws with, in the layout's 96-dpi pixels (rounded up).
   [[nodiscard]] int TextWidth(const CControlUI* c, const std::wstring& text);
+  // The dots per inch the window is drawn at; the layout's geometry is its 96-dpi geometry.
+  [[nodiscard]] int dpi() const { return dpi_; }
   // The window of a control that has one (an edit); null otherwise.
   [[nodiscard]] static HWND NativeWindow(const CControlUI* c) { return c ? static_cast<HWND>(c->native_window) : nullptr; }
   // The button Enter presses when no button has the focus.
@@ -93,6 +96,9 @@ class CWindowUI {
   void MoveFocus(bool backwards);
   [[nodiscard]] std::vector<CControlUI*> FocusOrder() const;
   [[nodiscard]] HFONT FontFor(int index);
+  // A move to a monitor of another density (WM_DPICHANGED): the suggested rectangle, the layout, the
+  // fonts and the pictures at the new dpi.
+  void OnDpiChanged(int dpi, const RECT& suggested);
   [[nodiscard]] static bool IsInteractive(const CControlUI* c);
 
   std::wstring layout_file_;
@@ -104,6 +110,7 @@ class CWindowUI {
   CControlUI* pushed_ = nullptr;
   CControlUI* focused_ = nullptr;
   CControlUI* default_button_ = nullptr;
+  int dpi_ = basic_lib::kBaseDpi;
   bool tracking_leave_ = false;
   bool setting_text_ = false;
   bool closed_ = false;

@@ -9,6 +9,7 @@
 #include "basic_lib/mouse_capture.h"
 #include "basic_lib/window_binding.h"
 #include "basic_lib/window_class.h"
+#include "basic_lib/window_dpi.h"
 
 namespace widget_window {
 namespace {
@@ -70,6 +71,7 @@ CWidgetWindow::~CWidgetWindow() {
 
 HWND CWidgetWindow::Create(HWND parent, const RECT& r, UINT id, DWORD style) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
+  dpi_ = basic_lib::WindowDpi(parent);
   basic_lib::RegisterWindowClassOnce(instance, kWidgetClass, StaticWindowProc, CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW));
   CreateWindowExW(0, kWidgetClass, L"", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance, this);
@@ -171,7 +173,8 @@ void CWidgetWindow::CreateToolTip() {
 
 void CWidgetWindow::RecalcLayout() {
   if (!layout_ || !hwnd_) return;
-  layout_->Layout(hwnd_, items_);
+  for (const auto& item : items_) item->dpi = dpi_;
+  layout_->Layout(hwnd_, dpi_, items_);
   if (tooltip_ && IsWindow(tooltip_)) DestroyWindow(tooltip_);
   tooltip_ = nullptr;
   UINT tool_id = 100;
@@ -181,6 +184,11 @@ void CWidgetWindow::RecalcLayout() {
     item->AddTool(tooltip_, hwnd_, tool_id++);
   }
   Invalidate(nullptr);
+}
+
+void CWidgetWindow::SetDpi(int dpi) {
+  dpi_ = basic_lib::ValidDpi(dpi);
+  RecalcLayout();
 }
 
 void CWidgetWindow::Paint() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "basic_lib/dpi_scale.h"
 #include "basic_lib/scoped_handle.h"
 #include "image/obj_image.h"
 
@@ -39,12 +40,14 @@ class CWidgetItem {
   UINT state = kItemVisible | kItemEnabled;
   RECT rect{};
   std::wstring text;  // the tooltip
+  int dpi = basic_lib::kBaseDpi;  // the window's, set before every layout: the item picks its artwork by it
 };
 
 class CWidgetLayout {
  public:
   virtual ~CWidgetLayout() = default;
-  virtual void Layout(HWND window, std::vector<std::unique_ptr<CWidgetItem>>& items) = 0;
+  // dpi: the window's; the sizes a layout names are its 96-dpi ones.
+  virtual void Layout(HWND window, int dpi, std::vector<std::unique_ptr<CWidgetItem>>& items) = 0;
 };
 
 class FCTrackMouseHover {
@@ -84,6 +87,10 @@ class CWidgetWindow : public FCTrackMouseHover {
   void PreTranslateMessage(const MSG& msg);
 
   virtual void RecalcLayout();
+  // The dots per inch the items are placed and drawn at: the parent's when the window is made, then what
+  // its top-level window hands down after a move to another density (which lays the items out again).
+  [[nodiscard]] int dpi() const { return dpi_; }
+  void SetDpi(int dpi);
   virtual void CreateToolTip();
   virtual void DrawBackground(HDC dc, const RECT& area) { (void)dc, (void)area; }
   virtual LRESULT OnItemMouseDown(CWidgetItem* item) { (void)item; return 0; }
@@ -106,6 +113,7 @@ class CWidgetWindow : public FCTrackMouseHover {
   std::unique_ptr<CWidgetLayout> layout_;
   std::vector<std::unique_ptr<CWidgetItem>> items_;
   HFONT font_ = nullptr;  // null: the default font
+  int dpi_ = basic_lib::kBaseDpi;
 };
 
 class FCTimerNotify {

@@ -15,9 +15,9 @@ namespace {
 constexpr wchar_t kMainClass[] = L"VistromaMainFrameClass-b1f78b3cc4bd764c";
 constexpr int kViewId = 101;
 constexpr int kToolbarId = 102;
-// The menu bar shares its id with the logo; it is the one as wide as its button.
+// The menu bar shares its id with the logo; it is the square one (its button's size at any density), the
+// logo is wider than high.
 constexpr int kMenubarId = 103;
-constexpr int kMenubarWidth = 30;
 
 struct MenubarSearch {
   HWND found = nullptr;
@@ -26,7 +26,7 @@ struct MenubarSearch {
 BOOL CALLBACK FindMenubar(HWND child, LPARAM lp) {
   RECT r{};
   GetClientRect(child, &r);
-  if (GetDlgCtrlID(child) != kMenubarId || r.right != kMenubarWidth) return TRUE;
+  if (GetDlgCtrlID(child) != kMenubarId || r.right <= 0 || r.right != r.bottom) return TRUE;
   reinterpret_cast<MenubarSearch*>(lp)->found = child;
   return FALSE;
 }

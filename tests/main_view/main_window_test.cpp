@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_config.h"
+#include "basic_lib/dpi_scale.h"
 #include "basic_lib/gdiplus.h"
 #include "image/current_picture.h"
 #include "image/wic_factory.h"
@@ -204,6 +205,51 @@ TEST_F(MainWindowTest, CaptionButtonsSitAtTheTopRightAndTheTitleFollowsTheLogo) 
   EXPECT_FALSE(dlg_.logo().FindItem(0)->Is(widget_window::kItemVisible));
   EXPECT_EQ(mini->rect.right, 27) << "the small form fills the logo window";
   EXPECT_EQ(mini->rect.bottom, 23);
+}
+
+TEST_F(MainWindowTest, AMoveToAMonitorOfAnotherDensityTakesTheSuggestedPlaceAndScalesTheStrip) {
+  // What Windows sends when the window crosses onto a monitor at 200 % and back: the new density and the
+  // rectangle it suggests (this display has one monitor, so the test sends it, as Windows would).
+  RECT before{};
+  GetWindowRect(dlg_.hwnd(), &before);
+  for (const int dpi : {192, 144, 96}) {
+    SCOPED_TRACE(dpi);
+    const auto px = [dpi](int v) { return basic_lib::ScaleForDpi(v, dpi); };
+    // Just above the smallest size at every density, and within the 1080 rows of the display.
+    const RECT suggested{before.left + 10, 0, before.left + 10 + px(720), px(510)};
+    SendMessageW(dlg_.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT now{};
+    GetWindowRect(dlg_.hwnd(), &now);
+    EXPECT_TRUE(EqualRect(&now, &suggested));
+    RECT client{};
+    GetClientRect(dlg_.hwnd(), &client);
+    const RECT close = ChildRect(dlg_.hwnd(), GetDlgItem(dlg_.hwnd(), main_view::ID_CLOSE_REQUEST));
+    const RECT minimise = ChildRect(dlg_.hwnd(), GetDlgItem(dlg_.hwnd(), main_view::ID_MINIMISE));
+    EXPECT_EQ(close.right, client.right);
+    EXPECT_EQ(close.top, px(1));
+    EXPECT_EQ(close.right - close.left, px(30)) << "one frame of the button's picture at the density";
+    EXPECT_EQ(minimise.right, client.right - px(60));
+    const RECT view = ChildRect(dlg_.hwnd(), dlg_.view().hwnd());
+    const RECT toolbar = ChildRect(dlg_.hwnd(), dlg_.toolbar().hwnd());
+    EXPECT_EQ(view.top, px(31)) << "the caption strip's height";
+    EXPECT_EQ(toolbar.bottom - toolbar.top, px(60));
+    EXPECT_EQ(toolbar.bottom, client.bottom - px(2));
+    const RECT menubar = ChildRect(dlg_.hwnd(), dlg_.menubar().hwnd());
+    EXPECT_EQ(menubar.right - menubar.left, px(30));
+    EXPECT_EQ(dlg_.toolbar().dpi(), dpi);
+    const widget_window::CWidgetItem* zoom_in = dlg_.toolbar().FindItem(main_view::ID_ZOOM_IN);
+    ASSERT_NE(zoom_in, nullptr);
+    EXPECT_EQ(zoom_in->rect.right - zoom_in->rect.left, px(34));
+    // The logo and the title after it, and the smallest size the window may be dragged to.
+    const RECT logo = ChildRect(dlg_.hwnd(), dlg_.logo().hwnd());
+    EXPECT_EQ(logo.left, px(9));
+    EXPECT_EQ(logo.right - logo.left, px(104) - px(9));
+    SendMessageW(dlg_.hwnd(), 21024, 240, 29);
+    EXPECT_EQ(ChildRect(dlg_.hwnd(), GetDlgItem(dlg_.hwnd(), 1025)).left, logo.right - logo.left + px(16));
+    MINMAXINFO info{};
+    SendMessageW(dlg_.hwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, px(700));
+  }
 }
 
 TEST_F(MainWindowTest, EscLeavesFullScreenFirstAndTheTKeyTogglesTopmost) {

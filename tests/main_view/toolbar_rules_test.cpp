@@ -58,6 +58,28 @@ TEST(ToolbarLayout, TheCentreGroupStepsBy46WithAGapBeforeConvertAndTheEdgesHoldT
   }
 }
 
+TEST(ToolbarLayout, ButtonsGapsAndMarginsScaleWithTheDpi) {
+  for (int dpi : {96, 120, 144, 168, 192}) {
+    SCOPED_TRACE(dpi);
+    const int size = basic_lib::ScaleForDpi(34, dpi), width = 1000 * dpi / 96;
+    const std::vector<RECT> rects = ToolbarButtonRects(width, kToolbarGroups, dpi);
+    for (const RECT& r : rects) {
+      EXPECT_EQ(r.right - r.left, size);
+      EXPECT_EQ(r.top, basic_lib::ScaleForDpi(13, dpi));
+      EXPECT_EQ(r.bottom - r.top, size);
+    }
+    // The centre group: the first 65 (scaled) left of its plain start, then a scaled gap of 12 before each.
+    const int x0 = (width - 11 * size) / 2;
+    EXPECT_EQ(rects[0].left, x0 + basic_lib::ScaleForDpi(-65, dpi));
+    EXPECT_EQ(rects[1].left - rects[0].right, basic_lib::ScaleForDpi(12, dpi));
+    EXPECT_EQ(rects[11].left, basic_lib::ScaleForDpi(10, dpi)) << "location, left group";
+    EXPECT_EQ(rects[10].right, width - basic_lib::ScaleForDpi(10, dpi)) << "information, right group";
+    EXPECT_EQ(ToolbarButtonRect(width, ID_NEXT, dpi).left, rects[5].left);
+  }
+  const std::vector<RECT> menu = MenubarButtonRects(45, std::vector<int>{kGroupCentre}, 144);
+  ExpectRect(menu[0], {0, 0, 45, 45}, "the menu button fills its window at 150 %");
+}
+
 TEST(ToolbarLayout, TheButtonsAreFoundByCommand) {
   // Fit, resize, zoom in, zoom out, previous, next, rotate left, rotate right, delete, enhance in the
   // centre; information right; location left; convert in the centre after the gap.

@@ -40,6 +40,43 @@ TEST(MainLayout, TheToolbarDocksAtTheBottomOrUnderTheCaption) {
   EXPECT_EQ(TitleLeft(27), 43);
 }
 
+TEST(MainLayout, TheStripTheButtonsAndTheToolbarScaleWithTheDpi) {
+  struct Case {
+    int dpi;
+    int caption, button, toolbar_height, gap;
+  };
+  // 31 * 1.5 = 46.5 and 1 * 1.5 = 1.5 both round up; the buttons stay 45 wide and meet at their edges.
+  const Case cases[] = {{96, 31, 30, 60, 2}, {120, 39, 38, 75, 3}, {144, 47, 45, 90, 3}, {192, 62, 60, 120, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    const int top = basic_lib::ScaleForDpi(kCaptionButtonTop, c.dpi);
+    const MainLayout bottom = ComputeMainLayout(1000, 700, true, c.dpi);
+    ExpectRect(bottom.toolbar, 0, 700 - c.gap - c.toolbar_height, 1000, 700 - c.gap);
+    ExpectRect(bottom.view, 0, c.caption, 1000, 700 - c.gap - c.toolbar_height);
+    const MainLayout under = ComputeMainLayout(1000, 700, false, c.dpi);
+    ExpectRect(under.toolbar, 0, c.caption + c.gap, 1000, c.caption + c.gap + c.toolbar_height);
+    ExpectRect(bottom.close, 1000 - c.button, top, 1000, c.caption);
+    EXPECT_EQ(bottom.maximise.right, bottom.close.left);
+    EXPECT_EQ(bottom.minimise.right, bottom.maximise.left);
+    EXPECT_EQ(bottom.menubar.right, bottom.minimise.left);
+    EXPECT_EQ(bottom.menubar.left, 1000 - basic_lib::ScaleForDpi(4 * kCaptionButtonSize, c.dpi));
+  }
+  EXPECT_EQ(TitleLeft(143, 144), 143 + 24);
+  EXPECT_EQ(TitleLeft(190, 192), 190 + 32);
+}
+
+TEST(ViewItemGeometry, TheWelcomePairAndTheTipsScaleWithTheDpi) {
+  // At 200 % the pictures come twice as large and the offsets between them double too.
+  const WelcomePlacement one = PlaceWelcome({800, 600}, {200, 40}, {120, 36});
+  const WelcomePlacement two = PlaceWelcome({1600, 1200}, {400, 80}, {240, 72}, 192);
+  EXPECT_EQ(two.slogan.left, 2 * one.slogan.left);
+  EXPECT_EQ(two.slogan.top, 2 * one.slogan.top);
+  EXPECT_EQ(two.button.left, 2 * one.button.left);
+  EXPECT_EQ(two.button.top, 2 * one.button.top);
+  ExpectRect(CentredTip({800, 600}, 144), 265, 262, 535, 337);
+  ExpectRect(CentredTip({800, 600}), 310, 275, 490, 325);
+}
+
 TEST(MainLayout, TheCaptionsNamedSizesGiveTheWindowsNumbers) {
   // The buttons count from the right edge in 30-pixel slots, from row 1 to the strip's bottom.
   ExpectRect(CaptionButtonRect(800, CaptionSlot::kClose), 770, 1, 800, 31);

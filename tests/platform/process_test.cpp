@@ -7,6 +7,7 @@
 #include <string>
 
 #include "basic_lib/scoped_handle.h"
+#include "tests/support/system_version.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -46,13 +47,7 @@ TEST(CrossProcess, SecondProcessFindsNamedMutexOnlyWhileItExists) {
 // The system under test is the one the viewer is made for: Windows 10, whatever this program's manifest says,
 // and every "Windows 8 or later" check takes its modern path.
 TEST(TestSystem, ReportsWindows10) {
-  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
-  const auto get = reinterpret_cast<RtlGetVersionFn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
-  ASSERT_NE(get, nullptr);
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof(info);
-  ASSERT_EQ(get(&info), 0);
+  const OSVERSIONINFOW info = test_support::ReportedWindowsVersion();
   EXPECT_EQ(info.dwMajorVersion, 10u);
   EXPECT_EQ(info.dwMinorVersion, 0u);
   EXPECT_TRUE(IsWindows8OrGreater());

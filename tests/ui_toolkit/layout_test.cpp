@@ -137,8 +137,7 @@ TEST(LayoutDocument, DeepNestingIsCut) {
   EXPECT_LE(depth, 64);
 }
 
-TEST(LayoutArrange, FlowsFloatsListsAndTabs) {
-  LayoutDocument doc = Parse(R"(<Window size="392,182">
+constexpr char kArrangeLayout[] = R"(<Window size="392,182">
   <VerticalLayout>
     <HorizontalLayout height="30">
       <Control width="358"/>
@@ -162,7 +161,10 @@ TEST(LayoutArrange, FlowsFloatsListsAndTabs) {
       <Control name="page1"/>
     </TabLayout>
   </VerticalLayout>
-</Window>)");
+</Window>)";
+
+TEST(LayoutArrange, FlowsFloatsListsAndTabs) {
+  LayoutDocument doc = Parse(kArrangeLayout);
   ArrangeLayout(*doc.root, 392, 182 + 100);
   CControlUI& r = *doc.root;
   const auto rect = [&](const wchar_t* name) { return r.Find(name)->rect; };
@@ -186,4 +188,29 @@ TEST(LayoutArrange, FlowsFloatsListsAndTabs) {
   EXPECT_EQ(r.HitTest(100, 60), r.Find(L"msg"));
   EXPECT_EQ(r.HitTest(20, 40), r.Find(L"content_area"));
   EXPECT_EQ(r.HitTest(500, 10), nullptr);
+}
+
+TEST(LayoutArrange, TheLayoutsSizesAreItsHundredPercentOnes) {
+  // At 200 % every rectangle is exactly twice the 100 % one: sizes, insets, gaps, paddings, floating
+  // places, list rows and the share of the flexible controls.
+  LayoutDocument once = Parse(kArrangeLayout), twice = Parse(kArrangeLayout);
+  ArrangeLayout(*once.root, 392, 282);
+  ArrangeLayout(*twice.root, 784, 564, 192);
+  for (const wchar_t* name : {L"cls", L"content_area", L"msg", L"btn_area", L"flex1", L"fixed", L"flex2", L"row0",
+                              L"row1", L"list", L"pages"}) {
+    const Rect a = once.root->Find(name)->rect, b = twice.root->Find(name)->rect;
+    EXPECT_EQ(b, (Rect{2 * a.left, 2 * a.top, 2 * a.right, 2 * a.bottom})) << name;
+  }
+  // At 150 % each size rounds on its own: the padding 2,3,2,3 becomes 3,5,3,5 (4.5 rounds up), width 100 150.
+  LayoutDocument half = Parse(kArrangeLayout);
+  ArrangeLayout(*half.root, 588, 423, 144);
+  const Rect fixed = half.root->Find(L"fixed")->rect;
+  const Rect area = half.root->Find(L"btn_area")->rect;
+  EXPECT_EQ(fixed.width(), 150);
+  EXPECT_EQ(fixed.top - area.top, 5);
+  EXPECT_EQ(area.bottom - fixed.bottom, 5);
+  EXPECT_EQ(area.height(), 54);
+  // pos 43,25,343,90 inside the content area at 45: its corner and its size 300 x 65 scale each on their own
+  // (65 * 1.5 = 97.5 rounds to 98).
+  EXPECT_EQ(half.root->Find(L"msg")->rect, (Rect{65, 83, 515, 181}));
 }

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "basic_lib/gdiplus.h"
+#include "basic_lib/scoped_handle.h"
+#include "tests/support/png_builder.h"
 #include "tests/support/zip_builder.h"
 #include "ui_toolkit/dialog_runner.h"
+#include "ui_toolkit/painter.h"
 #include "ui_toolkit/placement.h"
 #include "ui_toolkit/toolkit.h"
 #include "ui_toolkit/window.h"
@@ -232,4 +235,125 @@ TEST(DialogPlacement, CentredOnOwnerOrWorkAreaAndKeptInside) {
   };
   for (const Case& c : cases) EXPECT_EQ(CentreDialog({392, 182}, c.owner, work), c.expected) << c.what;
   EXPECT_EQ(CentreDialog({2000, 1000}, std::nullopt, work), (Rect{0, 0, 2000, 1000}));
+}
+
+TEST_F(ToolkitWindowTest, AMoveToAnotherDensityTakesTheSuggestedRectangleAndScalesTheLayout) {
+  RecordingWindow w;
+  ASSERT_NE(w.Create(nullptr, WS_POPUP | WS_VISIBLE, 0), nullptr);
+  const int start = w.dpi();
+  const auto at = [&](int v) { return basic_lib::ScaleForDpi(v, start); };
+  EXPECT_EQ(w.FindControl(L"ok")->rect, (Rect{0, at(30), at(100), at(70)}));
+  const std::wstring text = L"确定 and a longer text";
+  const int text_width = w.TextWidth(w.FindControl(L"ok"), text);
+  ASSERT_GT(text_width, 40);
+
+  // What Windows sends when the window crosses onto a monitor at 200 %: the new dpi and a rectangle.
+  for (const int dpi : {192, 144, start}) {
+    SCOPED_TRACE(dpi);
+    const RECT suggested{40, 50, 40 + basic_lib::ScaleForDpi(300, dpi), 50 + basic_lib::ScaleForDpi(200, dpi)};
+    SendMessageW(w.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT now{};
+    GetWindowRect(w.hwnd(), &now);
+    EXPECT_TRUE(EqualRect(&now, &suggested));
+    EXPECT_EQ(w.dpi(), dpi);
+    const auto px = [dpi](int v) { return basic_lib::ScaleForDpi(v, dpi); };
+    EXPECT_EQ(w.FindControl(L"cls")->rect, (Rect{px(300) - px(30), 0, px(300), px(30)}));
+    EXPECT_EQ(w.FindControl(L"ok")->rect, (Rect{0, px(30), px(100), px(70)}));
+    // The native edit follows, with a font of the new height.
+    const CControlUI* edit = w.FindControl(L"edit");
+    RECT edit_rect{};
+    GetWindowRect(static_cast<HWND>(edit->native_window), &edit_rect);
+    EXPECT_EQ(edit_rect.right - edit_rect.left, edit->rect.width());
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(static_cast<HWND>(edit->native_window), WM_GETFONT, 0, 0)),
+               sizeof(font), &font);
+    EXPECT_EQ(font.lfHeight, -px(13));
+    // Text measured for layout widths stays in the layout's 100 % pixels whatever the density (glyphs
+    // hinted at another size differ by a pixel here and there).
+    EXPECT_NEAR(w.TextWidth(w.FindControl(L"ok"), text), text_width, 1 + text_width / 20);
+  }
+  // Messages no system sends change nothing: no rectangle, a density out of range, an empty rectangle.
+  RECT before{};
+  GetWindowRect(w.hwnd(), &before);
+  const RECT huge{0, 0, 100000, 100};
+  SendMessageW(w.hwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), 0);
+  SendMessageW(w.hwnd(), WM_DPICHANGED, MAKEWPARAM(5000, 5000), reinterpret_cast<LPARAM>(&before));
+  SendMessageW(w.hwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&huge));
+  RECT after{};
+  GetWindowRect(w.hwnd(), &after);
+  EXPECT_EQ(w.dpi(), start);
+  EXPECT_TRUE(EqualRect(&before, &after));
+}
+
+TEST_F(ToolkitWindowTest, PicturesComeAtTheWindowsScaleFromTheirDoubleSizeFiles) {
+  // "both" has a double-size file in blue beside its red 100 % one; "single" has none.
+  test_support::ZipBuilder zip;
+  zip.Add("test.xml", std::string(kLayout));
+  const auto png = [](int w, int h, std::uint32_t rgb) {
+    return test_support::BuildPng(w, h, [rgb](int, int) { return rgb; });
+  };
+  zip.Add("images/both.png", png(3, 2, 0xFF0000)).Add("images/both@2x.png", png(6, 4, 0x0000FF));
+  zip.Add("images/single.png", png(3, 2, 0xFF0000));
+  ASSERT_TRUE(CToolkit::Get().UsePackage(zip.Build()));
+  struct Case {
+    const wchar_t* file;
+    int dpi, width, height;
+    std::uint32_t pixel;
+  };
+  const Case cases[] = {
+      {L"images/both.png", 96, 3, 2, 0xFFFF0000},    {L"images/both.png", 192, 6, 4, 0xFF0000FF},
+      {L"images/both.png", 144, 5, 3, 0xFF0000FF},   {L"images/both.png", 120, 4, 3, 0xFF0000FF},
+      {L"images/single.png", 192, 6, 4, 0xFFFF0000}, {L"images/single.png", 0, 3, 2, 0xFFFF0000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " at " << c.dpi);
+    const CPicture* p = CToolkit::Get().Picture(c.file, PackageSource::kResourcePackage, c.dpi);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->width(), c.width);
+    EXPECT_EQ(p->height(), c.height);
+    EXPECT_EQ(p->pixels()[0], c.pixel);
+    EXPECT_EQ(p->pixels()[c.width * c.height - 1], c.pixel);
+  }
+  EXPECT_EQ(CToolkit::Get().Picture(L"images/none.png", PackageSource::kResourcePackage, 192), nullptr);
+}
+
+TEST_F(ToolkitWindowTest, NineGridCornersScaleWithTheDensity) {
+  // A frame with a border of 4 red pixels around blue, and its double-size file with a border of 8.
+  const auto frame = [](int side, int border) {
+    return test_support::BuildPng(side, side, [=](int x, int y) {
+      return x < border || y < border || x >= side - border || y >= side - border ? 0xFF0000u : 0x0000FFu;
+    });
+  };
+  test_support::ZipBuilder zip;
+  zip.Add("images/frame.png", frame(12, 4)).Add("images/frame@2x.png", frame(24, 8));
+  ASSERT_TRUE(CToolkit::Get().UsePackage(zip.Build()));
+  const std::string xml =
+      R"(<Window size="40,30"><Control name="box" bkimage="file='images/frame.png' corner='4,4,4,4'"/></Window>)";
+  LayoutDocument doc;
+  ASSERT_TRUE(ParseLayout({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()}, doc));
+  for (const int dpi : {96, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    const int w = basic_lib::ScaleForDpi(40, dpi), h = basic_lib::ScaleForDpi(30, dpi);
+    const int border = basic_lib::ScaleForDpi(4, dpi);
+    ArrangeLayout(*doc.root, w, h, dpi);
+    auto target = CPicture::Create(w, h);
+    ASSERT_NE(target, nullptr);
+    {
+      basic_lib::ScopedMemoryDc dc(CreateCompatibleDC(nullptr));
+      basic_lib::ScopedSelectObject select(dc.get(), target->bitmap());
+      const PaintContext ctx{dc.get(), &doc, PackageSource::kResourcePackage, {0, 0}, {0, 0, w, h}, false, dpi};
+      PaintControl(ctx, *doc.root);
+    }
+    const auto at = [&](int x, int y) { return target->pixels()[y * w + x] & 0xFFFFFFu; };
+    // The corners keep their scaled width on every side, the middle stretches.
+    struct Probe {
+      int x, y;
+      std::uint32_t colour;
+    };
+    const Probe probes[] = {{border - 1, h / 2, 0xFF0000},     {border, h / 2, 0x0000FF},
+                            {w - border - 1, h / 2, 0x0000FF}, {w - border, h / 2, 0xFF0000},
+                            {w / 2, border - 1, 0xFF0000},     {w / 2, border, 0x0000FF},
+                            {w / 2, h - border, 0xFF0000},     {w / 2, h - border - 1, 0x0000FF}};
+    for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.colour) << p.x << "," << p.y;
+  }
 }

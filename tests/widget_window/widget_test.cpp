@@ -29,7 +29,7 @@ class Box : public CWidgetItem {
 // Three 50-pixel items side by side from x = 0.
 class RowLayout : public CWidgetLayout {
  public:
-  void Layout(HWND, std::vector<std::unique_ptr<CWidgetItem>>& items) override {
+  void Layout(HWND, int, std::vector<std::unique_ptr<CWidgetItem>>& items) override {
     int x = 0;
     for (auto& item : items) {
       item->rect = {x, 0, x + 50, 30};
