@@ -38,6 +38,7 @@
 #include "image/picture_header.h"
 #include "image/wic_factory.h"
 #include "tests/fuzz/mutator.h"
+#include "tests/support/freeimage_library.h"
 #include "tests/support/png_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
@@ -304,17 +305,27 @@ bool FeedPicture(const std::wstring& path, const Bytes& bytes) {
   return true;
 }
 
+// One picture through FreeImage.dll alone, as the viewer calls it: for the formats the platform's decoders
+// read first, whose damaged files reach the library only when the platform refuses them.
+bool FeedFreeImage(const std::wstring& path, const Bytes& bytes) {
+  return WriteBytes(path, bytes) && test_support::LoadThroughFreeImage(path, image::ImagingFactory());
+}
+
 // Icons, TGA and PGM pictures are not fed in the normal run yet: mutated ones still take the process down
 // inside the decoders they reach (the platform's icon decoder under Wine; the TGA and PNM readers of
-// FreeImage.dll), and the driver stops at the first.
+// FreeImage.dll), and the driver stops at the first. Nor are JPEG XR pictures through the whole chain:
+// Wine's platform decoder of them (its own jxrlib, assertions compiled in) aborts on damaged files before
+// FreeImage.dll is reached; the library is fed them directly.
 // Their seeds stay made, and scripts/fuzz.sh --gtest_also_run_disabled_tests feeds them.
 struct PictureSeed {
-  const wchar_t* name;  // in the seed folder; the extension is the one the viewer would see
-  bool with_profile;    // composed here: the JPEG or PNG with an embedded profile
+  const wchar_t* name;     // in the seed folder; the extension is the one the viewer would see
+  bool with_profile;       // composed here: the JPEG or PNG with an embedded profile
+  bool freeimage = false;  // fed to FreeImage.dll alone
 };
 
 void PrintTo(const PictureSeed& seed, std::ostream* out) {
-  *out << std::string(seed.name, seed.name + wcslen(seed.name)) << (seed.with_profile ? " with a profile" : "");
+  *out << std::string(seed.name, seed.name + wcslen(seed.name)) << (seed.with_profile ? " with a profile" : "")
+       << (seed.freeimage ? " to FreeImage.dll" : "");
 }
 
 class PictureFuzzTest : public FuzzTest, public ::testing::WithParamInterface<PictureSeed> {};
@@ -334,11 +345,19 @@ TEST_P(PictureFuzzTest, MutatedPicturesNeitherCrashNorHangTheDecoderChain) {
   }
   const test_support::TempDir folder(L"fuzz");
   const std::wstring path = folder.File(L"input" + name.substr(name.find_last_of(L'.')));
-  ASSERT_TRUE(FeedPicture(path, bytes)) << "the unmutated seed opens";
+  const auto feed = seed.freeimage ? FeedFreeImage : FeedPicture;
+  ASSERT_TRUE(feed(path, bytes)) << "the unmutated seed opens";
   std::string target(name.begin(), name.end());
   if (seed.with_profile) target += "+icc";
-  const Figures figures = Campaign(target, {bytes}, [&](const Bytes& input) { return FeedPicture(path, input); });
+  if (seed.freeimage) target += "+freeimage";
+  const Figures figures = Campaign(target, {bytes}, [&](const Bytes& input) { return feed(path, input); });
   EXPECT_GT(figures.tried, 0u);
+}
+
+std::string SeedName(const ::testing::TestParamInfo<PictureSeed>& info) {
+  std::string name;
+  for (const wchar_t* c = info.param.name; *c; ++c) name += iswalnum(*c) ? static_cast<char>(*c) : '_';
+  return name + (info.param.with_profile ? "_icc" : "") + (info.param.freeimage ? "_freeimage" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -349,16 +368,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureSeed{L"png_palette.png", false}, PictureSeed{L"gif_animated.gif", false},
                       PictureSeed{L"bmp.bmp", false}, PictureSeed{L"tiff_lzw.tif", false},
                       PictureSeed{L"tiff_pages.tif", false}, PictureSeed{L"webp.webp", false},
-                      PictureSeed{L"ppm.ppm", false}),
-    [](const ::testing::TestParamInfo<PictureSeed>& info) {
-      std::string name;
-      for (const wchar_t* c = info.param.name; *c; ++c) name += iswalnum(*c) ? static_cast<char>(*c) : '_';
-      return name + (info.param.with_profile ? "_icc" : "");
-    });
+                      PictureSeed{L"ppm.ppm", false}, PictureSeed{L"jxr.jxr", false, true}),
+    SeedName);
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_FormatsStillFailing, PictureFuzzTest,
                          ::testing::Values(PictureSeed{L"icon.ico", false}, PictureSeed{L"tga.tga", false},
-                                           PictureSeed{L"pgm.pgm", false}));
+                                           PictureSeed{L"pgm.pgm", false}, PictureSeed{L"jxr.jxr", false}),
+                         SeedName);
 
 TEST_F(FuzzTest, MutatedExifBlocksAreReadQuietly) {
   const Bytes jpeg = ReadBytes(SeedPath(L"jpeg.jpg"));
