@@ -93,8 +93,53 @@ build_jxrlib() {
   # - the portable byte swap clashed with the one the platform's stdlib.h declares, which it now uses.
   sed -i 's/^#if (defined(WIN32) \(&& !defined(UNDER_CE)) || (defined(UNDER_CE) && defined(_ARM_))\)$/#if (defined(_WIN32) \1/' \
     "$1/image/sys/strcodec.c"
+  # Reading faults on damaged files (found by tests/fuzz), corrected in place:
+  # - a header with no colour channel left the macroblock buffers unallocated, and decoding wrote through null;
+  sed -i 's/^    cbChannel = cbChannels\[SC.WMISCP.bdBitDepth\];$/    if (SC.m_param.cNumChannels == 0) return ICERR_ERROR;\n&/' \
+    "$1/image/decode/strdec.c"
+  # - an orientation out of range was only asserted (and assertions are compiled out), then used as an index;
+  sed -i 's/assert(uValue < O_MAX);/FailIf(uValue >= O_MAX, WMP_errUnsupportedFormat);/' "$1/jxrgluelib/JXRGlueJxr.c"
+  # - a low-pass block's runs were not bounded by the block's 16 places: its run-length list overran on the
+  #   stack and its coefficients were written past the block;
+  sed -i '/^static _FORCEINLINE Int DecodeBlock (/,/^}/ s/^    while (iSRn != 0) {/    while (iSRn != 0 \&\& iLocation <= 15) {/' \
+    "$1/image/decode/segdec.c"
+  sed -i 's/pCoeffs\[pScan\[iIndex\]\.uScan\] = aRLCoeffs/pCoeffs[pScan[iIndex \& 0xf].uScan] = aRLCoeffs/' \
+    "$1/image/decode/segdec.c"
+  # - a bit depth or colour format out of range was only asserted, then used as an index;
+  sed -i 's|^// 12 - Variable length fields|    FailIf(pII->cfColorFormat >= CFT_MAX \|\| pII->bdBitDepth >= BDB_MAX, WMP_errUnsupportedFormat);\n&|' \
+    "$1/image/decode/strdec.c"
+  # - the picture is written in the bit depth and colour format its bitstream says, into a buffer sized by
+  #   the pixel format its container says: the two must agree;
+  sed -i 's/^    FailIf(ICERR_OK != ImageStrDecGetInfo(&pID->WMP.wmiI, &pID->WMP.wmiSCP), WMP_errFail);/&\n    {\n'\
+'        PKPixelInfo container;\n        container.pGUIDPixFmt = \&pID->guidPixFormat;\n'\
+'        Call(PixelFormatLookup(\&container, LOOKUP_FORWARD));\n'\
+'        FailIf(container.bdBitDepth != pID->WMP.wmiI.bdBitDepth ||\n'\
+'               container.cfColorFormat != pID->WMP.wmiI.cfColorFormat, WMP_errUnsupportedFormat);\n    }/' \
+    "$1/jxrgluelib/JXRGlueJxr.c"
+  # - a high-pass block went on past its last place, reading past a table;
+  sed -i '/^static _FORCEINLINE Int DecodeBlockHighpass (/,/^}/ s/^    while (iSRn != 0) {/    while (iSRn != 0 \&\& iLoc != 0) {/' \
+    "$1/image/decode/segdec.c"
+  # - a caption was given its closing null through whatever its tag held, a number or nothing included;
+  sed -i 's/^\( *\)pID->WMP.sDescMetadata.pvarCaption.VT.pwszVal\[uCount\/sizeof(U16)\] = 0;/'\
+'\1if ((DPKVT_BYREF | DPKVT_UI1) != pID->WMP.sDescMetadata.pvarCaption.vt ||\n'\
+'\1    NULL == pID->WMP.sDescMetadata.pvarCaption.VT.pbVal)\n\1    break;\n&/' "$1/jxrgluelib/JXRGlueJxr.c"
+  # - two signatures were matched with strstr on buffers without a terminating null.
+  sed -i "s/FailIf(szSig != strstr(szSig, \"II\"), /FailIf(szSig[0] != 'I' || szSig[1] != 'I', /" \
+    "$1/jxrgluelib/JXRGlueJxr.c"
+  sed -i 's/FailIf(szMS != (U8 \*) strstr((char \*) szMS, "WMPHOTO"), /FailIf(0 != memcmp(szMS, "WMPHOTO", 7), /' \
+    "$1/image/decode/strdec.c"
   { grep -q '^#if defined(__LP64__) || defined(_WIN64)$' "$1/image/sys/ansi.h" &&
-    grep -q '^#if (defined(_WIN32) && !defined(UNDER_CE))' "$1/image/sys/strcodec.c"; } ||
+    grep -q '^#if (defined(_WIN32) && !defined(UNDER_CE))' "$1/image/sys/strcodec.c" &&
+    grep -q 'if (SC.m_param.cNumChannels == 0) return ICERR_ERROR;' "$1/image/decode/strdec.c" &&
+    grep -q 'FailIf(uValue >= O_MAX, ' "$1/jxrgluelib/JXRGlueJxr.c" &&
+    grep -q 'while (iSRn != 0 && iLocation <= 15) {' "$1/image/decode/segdec.c" &&
+    grep -q 'while (iSRn != 0 && iLoc != 0) {' "$1/image/decode/segdec.c" &&
+    grep -q 'NULL == pID->WMP.sDescMetadata.pvarCaption.VT.pbVal)' "$1/jxrgluelib/JXRGlueJxr.c" &&
+    grep -q 'pII->bdBitDepth >= BDB_MAX, WMP_errUnsupportedFormat);' "$1/image/decode/strdec.c" &&
+    grep -q 'container.cfColorFormat != pID->WMP.wmiI.cfColorFormat' "$1/jxrgluelib/JXRGlueJxr.c" &&
+    grep -q 'pCoeffs\[pScan\[iIndex & 0xf\]' "$1/image/decode/segdec.c" &&
+    grep -q "FailIf(szSig\[0\] != 'I' || szSig\[1\] != 'I', " "$1/jxrgluelib/JXRGlueJxr.c" &&
+    grep -q 'FailIf(0 != memcmp(szMS, "WMPHOTO", 7), ' "$1/image/decode/strdec.c"; } ||
     { echo "the corrections to jxrlib no longer apply to this source"; return 1; }
   local list
   for list in SYS DEC ENC GLUE; do

@@ -152,6 +152,9 @@ for ext in pcx g3 dng; do echo 'not a picture' >"text.$ext"; done
 : >empty.tga
 printf '\xcc\x01\x09\x00\x00\x05\x00\x18\x00\x00\x00\x00\x40\x00\x30\x00\x08\xdb\x00\x00\x47\x80\x80' \
   >truncated_rle.tga
+# The lossy JPEG XR picture damaged as the fuzz driver once did: 57 bytes of its coded data repeated inside
+# its image header, which left the decoder without its buffers to write to.
+{ head -c 149 known_lossy.jxr; tail -c +280 known_lossy.jxr | head -c 57; tail -c +150 known_lossy.jxr; } >damaged.jxr
 
 # OpenEXR, which no tool here writes: known.png in linear light (mid-grey 128 is 0.21586), built after the
 # file layout OpenEXR documents: magic and version, the required header attributes, one offset per
