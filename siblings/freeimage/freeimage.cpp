@@ -30,6 +30,15 @@ std::vector<std::uint8_t> ReadUpTo(const std::wstring& path, long long limit) {
   return bytes;
 }
 
+// Keeps this library mapped once it is loaded, though the viewer frees it after each call: its runtime takes a
+// thread-local storage slot at every load and never gives it back, and once the process has none left the
+// next exception thrown in here (the JPEG XR reader reports every damaged file by one) ends the process.
+void StayLoaded() {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     reinterpret_cast<LPCWSTR>(&StayLoaded), &self);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::wstring& path) { return ReadUpTo(path, 1ll << 30); }
@@ -39,6 +48,7 @@ std::vector<std::uint8_t> ReadFileHead(const std::wstring& path, unsigned count)
 }  // namespace freeimage
 
 extern "C" __declspec(dllexport) IUnknown* __cdecl load_image(const wchar_t* path, IWICImagingFactory* factory) {
+  freeimage::StayLoaded();
   if (!path || !factory) return nullptr;
   const std::wstring name = path;
   // Camera raw first: most raw files are TIFF containers the general library would read as their small

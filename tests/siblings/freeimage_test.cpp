@@ -200,9 +200,16 @@ TEST_F(FreeImageTest, TwoChannelGreyWithAlphaKeepsItsTransparency) {
   EXPECT_EQ(pixels.Row(15)[10] & 0xFFFFFF, 0x808080u);
 }
 
+// Its runtime takes a thread-local storage slot at every load and never frees it: loaded and freed for each
+// picture, it would run the process out of slots, and the next exception it throws would end the process.
+TEST_F(FreeImageTest, StaysLoadedOnceCalled) {
+  ASSERT_NE(LoadThroughLibrary(Fixture(L"known.jxr")), nullptr);
+  EXPECT_NE(GetModuleHandleW((test_support::DistDirectory() + L"FreeImage.dll").c_str()), nullptr);
+}
+
 TEST_F(FreeImageTest, WhatNoDecoderReadsIsRefusedQuietly) {
   for (const wchar_t* name :
-       {L"missing.psd", L"text.pcx", L"text.g3", L"text.dng", L"empty.tga", L"truncated_rle.tga"}) {
+       {L"missing.psd", L"text.pcx", L"text.g3", L"text.dng", L"empty.tga", L"truncated_rle.tga", L"damaged.jxr"}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
     EXPECT_EQ(LoadThroughLibrary(Fixture(name)), nullptr);
   }
