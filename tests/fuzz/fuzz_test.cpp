@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +121,11 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
 
 void InstallCrashHandlers() {
   SetUnhandledExceptionFilter(OnCrash);
+  // abort() (a failed assertion, the runtime's verdict on a damaged heap) raises no exception.
+  std::signal(SIGABRT, [](int) {
+    RecordFinding("crash (abort)");
+    std::_Exit(4);
+  });
   std::set_terminate([] {
     RecordFinding("crash (terminate)");
     std::_Exit(4);
