@@ -317,11 +317,10 @@ bool FeedFreeImage(const std::wstring& path, const Bytes& bytes) {
   return WriteBytes(path, bytes) && test_support::LoadThroughFreeImage(path, image::ImagingFactory());
 }
 
-// Icons, TGA and PGM pictures are not fed in the normal run yet: mutated ones still take the process down
-// inside the decoders they reach (the platform's icon decoder under Wine; the TGA and PNM readers of
-// FreeImage.dll), and the driver stops at the first. Nor are JPEG XR pictures through the whole chain:
-// Wine's platform decoder of them (its own jxrlib, assertions compiled in) aborts on damaged files before
-// FreeImage.dll is reached; the library is fed them directly.
+// Icons are not fed in the normal run yet: mutated ones still take the process down inside the platform's
+// icon decoder under Wine, and the driver stops at the first. Nor are JPEG XR pictures through the whole
+// chain: Wine's platform decoder of them (its own jxrlib, assertions compiled in) aborts on damaged files
+// before FreeImage.dll is reached; the library is fed them directly.
 // Their seeds stay made, and scripts/fuzz.sh --gtest_also_run_disabled_tests feeds them.
 struct PictureSeed {
   const wchar_t* name;     // in the seed folder; the extension is the one the viewer would see
@@ -374,12 +373,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureSeed{L"png_palette.png", false}, PictureSeed{L"gif_animated.gif", false},
                       PictureSeed{L"bmp.bmp", false}, PictureSeed{L"tiff_lzw.tif", false},
                       PictureSeed{L"tiff_pages.tif", false}, PictureSeed{L"webp.webp", false},
-                      PictureSeed{L"ppm.ppm", false}, PictureSeed{L"jxr.jxr", false, true}),
+                      PictureSeed{L"ppm.ppm", false}, PictureSeed{L"pgm.pgm", false},
+                      PictureSeed{L"tga.tga", false}, PictureSeed{L"jxr.jxr", false, true}),
     SeedName);
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_FormatsStillFailing, PictureFuzzTest,
-                         ::testing::Values(PictureSeed{L"icon.ico", false}, PictureSeed{L"tga.tga", false},
-                                           PictureSeed{L"pgm.pgm", false}, PictureSeed{L"jxr.jxr", false}),
+                         ::testing::Values(PictureSeed{L"icon.ico", false}, PictureSeed{L"jxr.jxr", false}),
                          SeedName);
 
 TEST_F(FuzzTest, MutatedExifBlocksAreReadQuietly) {
