@@ -93,7 +93,8 @@ build_jxrlib() {
   # - the portable byte swap clashed with the one the platform's stdlib.h declares, which it now uses.
   sed -i 's/^#if (defined(WIN32) \(&& !defined(UNDER_CE)) || (defined(UNDER_CE) && defined(_ARM_))\)$/#if (defined(_WIN32) \1/' \
     "$1/image/sys/strcodec.c"
-  # Reading faults on damaged files (found by tests/fuzz), corrected in place:
+  # Reading faults on damaged files (found by fuzzing: tests/fuzz, and its kind of mutations fed to a build
+  # of this library with the address sanitizer), corrected in place:
   # - a header with no colour channel left the macroblock buffers unallocated, and decoding wrote through null;
   sed -i 's/^    cbChannel = cbChannels\[SC.WMISCP.bdBitDepth\];$/    if (SC.m_param.cNumChannels == 0) return ICERR_ERROR;\n&/' \
     "$1/image/decode/strdec.c"
