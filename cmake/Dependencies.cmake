@@ -38,11 +38,14 @@ vistroma_import_library(deps::openexr_iex libIex-3_1.a OpenEXR/Iex.h)
 vistroma_import_library(deps::openexr_thread libIlmThread-3_1.a OpenEXR/IlmThread.h)
 set_target_properties(deps::openexr PROPERTIES
   INTERFACE_LINK_LIBRARIES "deps::openexr_thread;deps::openexr_iex;deps::imath;deps::zlib;Threads::Threads")
+vistroma_import_library(deps::jxrglue libjxrglue.a jxrlib/JXRGlue.h)
+vistroma_import_library(deps::jpegxr libjpegxr.a jxrlib/JXRGlue.h)
+set_target_properties(deps::jxrglue PROPERTIES INTERFACE_LINK_LIBRARIES "deps::jpegxr")
 vistroma_import_library(deps::freeimage libfreeimage.a FreeImage.h)
 set_target_properties(deps::openjp2 PROPERTIES INTERFACE_COMPILE_DEFINITIONS "OPJ_STATIC")
 # Built on the other codec libraries; FreeImage.h without dllimport for the static library.
 set_target_properties(deps::freeimage PROPERTIES INTERFACE_COMPILE_DEFINITIONS "FREEIMAGE_LIB"
-  INTERFACE_LINK_LIBRARIES "deps::raw;deps::openjp2;deps::tiff;deps::png;deps::openexr;deps::imath;deps::jpeg;deps::zlib")
+  INTERFACE_LINK_LIBRARIES "deps::raw;deps::openjp2;deps::tiff;deps::png;deps::openexr;deps::imath;deps::jxrglue;deps::jpeg;deps::zlib")
 set_target_properties(deps::tiff PROPERTIES INTERFACE_LINK_LIBRARIES "deps::jpeg;deps::zlib")
 set_target_properties(deps::png PROPERTIES INTERFACE_LINK_LIBRARIES "deps::zlib")
 set_target_properties(deps::raw PROPERTIES INTERFACE_LINK_LIBRARIES "deps::jpeg;deps::zlib;ws2_32")

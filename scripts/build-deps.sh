@@ -81,14 +81,103 @@ build_openexr() {
     -DImath_DIR="$4/lib/cmake/Imath" -DZLIB_LIBRARY=/usr/$MINGW_HOST/lib/libz.a \
     -DZLIB_INCLUDE_DIR=/usr/$MINGW_HOST/include
 }
+build_jxrlib() {
+  # jxrlib's own makefile hard-codes the host's ar and builds its test programs; a small CMake project
+  # compiles the sources that makefile lists for libjpegxr (image/) and libjxrglue (jxrgluelib/), with the
+  # flags it gives every compiler but MSVC's.
+  # mingw defines WIN32, which in jxrlib's code means MSVC (backslashed include paths, fopen_s, SAL
+  # annotations, _rotl): it is left undefined here and wherever jxrlib's headers are read, so the portable
+  # code is built and read. Two corrections for 64-bit Windows, where long is 32 bits wide:
+  # - the pointer-sized integer of the portable code was 32 bits wide unless __LP64__;
+  sed -i 's/^#if __LP64__$/#if defined(__LP64__) || defined(_WIN64)/' "$1/image/sys/ansi.h"
+  # - the portable byte swap clashed with the one the platform's stdlib.h declares, which it now uses.
+  sed -i 's/^#if (defined(WIN32) \(&& !defined(UNDER_CE)) || (defined(UNDER_CE) && defined(_ARM_))\)$/#if (defined(_WIN32) \1/' \
+    "$1/image/sys/strcodec.c"
+  # Reading faults on damaged files (found by fuzzing: tests/fuzz, and its kind of mutations fed to a build
+  # of this library with the address sanitizer), corrected in place:
+  # - a header with no colour channel left the macroblock buffers unallocated, and decoding wrote through null;
+  sed -i 's/^    cbChannel = cbChannels\[SC.WMISCP.bdBitDepth\];$/    if (SC.m_param.cNumChannels == 0) return ICERR_ERROR;\n&/' \
+    "$1/image/decode/strdec.c"
+  # - an orientation out of range was only asserted (and assertions are compiled out), then used as an index;
+  sed -i 's/assert(uValue < O_MAX);/FailIf(uValue >= O_MAX, WMP_errUnsupportedFormat);/' "$1/jxrgluelib/JXRGlueJxr.c"
+  # - a low-pass block's runs were not bounded by the block's 16 places: its run-length list overran on the
+  #   stack and its coefficients were written past the block;
+  sed -i '/^static _FORCEINLINE Int DecodeBlock (/,/^}/ s/^    while (iSRn != 0) {/    while (iSRn != 0 \&\& iLocation <= 15) {/' \
+    "$1/image/decode/segdec.c"
+  sed -i 's/pCoeffs\[pScan\[iIndex\]\.uScan\] = aRLCoeffs/pCoeffs[pScan[iIndex \& 0xf].uScan] = aRLCoeffs/' \
+    "$1/image/decode/segdec.c"
+  # - a bit depth or colour format out of range was only asserted, then used as an index;
+  sed -i 's|^// 12 - Variable length fields|    FailIf(pII->cfColorFormat >= CFT_MAX \|\| pII->bdBitDepth >= BDB_MAX, WMP_errUnsupportedFormat);\n&|' \
+    "$1/image/decode/strdec.c"
+  # - the picture is written in the bit depth and colour format its bitstream says, into a buffer sized by
+  #   the pixel format its container says: the two must agree;
+  sed -i 's/^    FailIf(ICERR_OK != ImageStrDecGetInfo(&pID->WMP.wmiI, &pID->WMP.wmiSCP), WMP_errFail);/&\n    {\n'\
+'        PKPixelInfo container;\n        container.pGUIDPixFmt = \&pID->guidPixFormat;\n'\
+'        Call(PixelFormatLookup(\&container, LOOKUP_FORWARD));\n'\
+'        FailIf(container.bdBitDepth != pID->WMP.wmiI.bdBitDepth ||\n'\
+'               container.cfColorFormat != pID->WMP.wmiI.cfColorFormat, WMP_errUnsupportedFormat);\n    }/' \
+    "$1/jxrgluelib/JXRGlueJxr.c"
+  # - a high-pass block went on past its last place, reading past a table;
+  sed -i '/^static _FORCEINLINE Int DecodeBlockHighpass (/,/^}/ s/^    while (iSRn != 0) {/    while (iSRn != 0 \&\& iLoc != 0) {/' \
+    "$1/image/decode/segdec.c"
+  # - a caption was given its closing null through whatever its tag held, a number or nothing included;
+  sed -i 's/^\( *\)pID->WMP.sDescMetadata.pvarCaption.VT.pwszVal\[uCount\/sizeof(U16)\] = 0;/'\
+'\1if ((DPKVT_BYREF | DPKVT_UI1) != pID->WMP.sDescMetadata.pvarCaption.vt ||\n'\
+'\1    NULL == pID->WMP.sDescMetadata.pvarCaption.VT.pbVal)\n\1    break;\n&/' "$1/jxrgluelib/JXRGlueJxr.c"
+  # - two signatures were matched with strstr on buffers without a terminating null.
+  sed -i "s/FailIf(szSig != strstr(szSig, \"II\"), /FailIf(szSig[0] != 'I' || szSig[1] != 'I', /" \
+    "$1/jxrgluelib/JXRGlueJxr.c"
+  sed -i 's/FailIf(szMS != (U8 \*) strstr((char \*) szMS, "WMPHOTO"), /FailIf(0 != memcmp(szMS, "WMPHOTO", 7), /' \
+    "$1/image/decode/strdec.c"
+  { grep -q '^#if defined(__LP64__) || defined(_WIN64)$' "$1/image/sys/ansi.h" &&
+    grep -q '^#if (defined(_WIN32) && !defined(UNDER_CE))' "$1/image/sys/strcodec.c" &&
+    grep -q 'if (SC.m_param.cNumChannels == 0) return ICERR_ERROR;' "$1/image/decode/strdec.c" &&
+    grep -q 'FailIf(uValue >= O_MAX, ' "$1/jxrgluelib/JXRGlueJxr.c" &&
+    grep -q 'while (iSRn != 0 && iLocation <= 15) {' "$1/image/decode/segdec.c" &&
+    grep -q 'while (iSRn != 0 && iLoc != 0) {' "$1/image/decode/segdec.c" &&
+    grep -q 'NULL == pID->WMP.sDescMetadata.pvarCaption.VT.pbVal)' "$1/jxrgluelib/JXRGlueJxr.c" &&
+    grep -q 'pII->bdBitDepth >= BDB_MAX, WMP_errUnsupportedFormat);' "$1/image/decode/strdec.c" &&
+    grep -q 'container.cfColorFormat != pID->WMP.wmiI.cfColorFormat' "$1/jxrgluelib/JXRGlueJxr.c" &&
+    grep -q 'pCoeffs\[pScan\[iIndex & 0xf\]' "$1/image/decode/segdec.c" &&
+    grep -q "FailIf(szSig\[0\] != 'I' || szSig\[1\] != 'I', " "$1/jxrgluelib/JXRGlueJxr.c" &&
+    grep -q 'FailIf(0 != memcmp(szMS, "WMPHOTO", 7), ' "$1/image/decode/strdec.c"; } ||
+    { echo "the corrections to jxrlib no longer apply to this source"; return 1; }
+  local list
+  for list in SYS DEC ENC GLUE; do
+    sed -n "s/^SRC_$list=//p" "$1/Makefile" | tr ' ' '\n' | grep . |
+      sed "s|^|$(sed -n "s/^DIR_$list=//p" "$1/Makefile")/|" >"$2.$list"
+    [[ -s $2.$list ]] || { echo "jxrlib's makefile lists no SRC_$list"; return 1; }
+  done
+  cat >"$1/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.16)
+project(jxrlib C)
+file(STRINGS "$2.SYS" sys)
+file(STRINGS "$2.DEC" dec)
+file(STRINGS "$2.ENC" enc)
+file(STRINGS "$2.GLUE" glue)
+add_library(jpegxr STATIC \${sys} \${dec} \${enc})
+add_library(jxrglue STATIC \${glue})
+foreach(lib jpegxr jxrglue)
+  target_compile_definitions(\${lib} PRIVATE __ANSI__ DISABLE_PERF_MEASUREMENT)
+  # The code reads one type through another's pointer; no strict aliasing, as its makefile's -O has none.
+  target_compile_options(\${lib} PRIVATE -UWIN32 -w -fno-strict-aliasing)
+  target_include_directories(\${lib} PRIVATE . common/include image/sys jxrgluelib)
+endforeach()
+install(TARGETS jpegxr jxrglue ARCHIVE DESTINATION lib)
+# Where Debian's libjxr-dev puts them, as FreeImage expects them.
+file(GLOB headers jxrgluelib/*.h common/include/*.h)
+install(FILES \${headers} image/sys/windowsmediaphoto.h DESTINATION include/jxrlib)
+CMAKE
+  cmake_cross "$1" "$2" "$3"
+}
 build_freeimage() {
   # Debian's source keeps only FreeImage's own code and builds it on the codec libraries above. Its makefile
   # asks pkg-config for libraries this build has no .pc files for, so a small CMake project compiles the same
-  # sources into a static library. JPEG XR (Debian's jxrlib source is not served complete) and WebP (read
-  # by libwebp directly) are not among the libraries, so those two plugins are left out of the build and
-  # out of the plugin list.
-  local skip='PluginJXR|PluginWebP|JPEGTransform'
-  sed -i -E '/Init(JXR|WEBP)\)/d' "$1/Source/FreeImage/Plugin.cpp"
+  # sources into a static library. WebP (read by libwebp directly) is not among the libraries, so its plugin
+  # is left out of the build and out of the plugin list.
+  local skip='PluginWebP|JPEGTransform'
+  sed -i '/InitWEBP)/d' "$1/Source/FreeImage/Plugin.cpp"
+  grep -q 'InitJXR)' "$1/Source/FreeImage/Plugin.cpp" || { echo "FreeImage's plugin list has no JPEG XR"; return 1; }
   # Reading faults of this release, corrected in place:
   # - the TGA run-length reader freed the picture on a truncated file and the loader returned it freed;
   sed -i 's/^loadRLE(FIBITMAP\* dib,/loadRLE(FIBITMAP*\& dib,/' "$1/Source/FreeImage/PluginTARGA.cpp"
@@ -138,6 +227,10 @@ add_library(freeimage STATIC \${sources})
 target_compile_definitions(freeimage PRIVATE FREEIMAGE_LIB OPJ_STATIC LIBRAW_NODLL NO_LCMS)
 target_include_directories(freeimage PRIVATE Source Source/Metadata Source/FreeImageToolkit
   "$4/include" "$4/include/openjpeg-2.5" "$4/include/OpenEXR" "$4/include/Imath")
+# jxrlib's headers for its plugin alone (among them is a guiddef.h of its own, which elsewhere would stand in
+# for the platform's under windows.h), read as the library was built (see build_jxrlib).
+set_source_files_properties(Source/FreeImage/PluginJXR.cpp PROPERTIES INCLUDE_DIRECTORIES "$4/include/jxrlib"
+  COMPILE_OPTIONS -UWIN32)
 set_target_properties(freeimage PROPERTIES CXX_STANDARD 14)
 install(TARGETS freeimage ARCHIVE DESTINATION lib)
 install(FILES Source/FreeImage.h DESTINATION include)
@@ -150,6 +243,38 @@ build_googletest() {
 
 dsc_name() { local v=${2#*:}; echo "${1}_${v}.dsc"; } # package, version (epoch dropped)
 
+# jxrlib: Debian serves the .dsc and the upstream (orig) tarball of its source package, but its
+# debian.tar.xz answers 404, so apt-get source ends in an error and dpkg-source cannot unpack it. The
+# library is built from the orig tarball alone, checked against the sha256 the pinned .dsc lists for it;
+# what its packaging would have corrected for this build, its recipe corrects.
+declare -A orig_only=([jxrlib]=1)
+
+# The orig tarball's name and sha256 as the .dsc lists them.
+orig_of() {
+  awk '/^Checksums-Sha256:/ {on = 1; next} /^[^ ]/ {on = 0} on && $3 ~ /\.orig\.tar\./ {print $1, $3}' "$1"
+}
+
+# apt-get source into the folder; for an orig-only package, enough when the .dsc and the orig tarball came.
+download_source() { # name, version, folder
+  (cd "$3" && apt-get source -q --download-only "$1=$2" >/dev/null 2>&1) && return 0
+  [[ -n ${orig_only[$1]:-} ]] || return 1
+  local dsc=$3/$(dsc_name "$1" "$2") orig
+  [[ -s $dsc ]] && orig=$(orig_of "$dsc") && [[ -n $orig && -s $3/${orig#* } ]]
+}
+
+# The source tree of a downloaded package: dpkg-source's, or for an orig-only package the orig tarball
+# unpacked once its sha256 matches the .dsc's.
+unpack_source() { # .dsc, name, into
+  if [[ -z ${orig_only[$2]:-} ]]; then
+    dpkg-source -x "$1" "$3" >/dev/null 2>&1
+    return
+  fi
+  local orig
+  orig=$(orig_of "$1") && [[ -n $orig ]] || return 1
+  (cd "$(dirname "$1")" && echo "${orig% *}  ${orig#* }" | sha256sum -c --quiet - >/dev/null 2>&1) || return 1
+  mkdir -p "$3" && tar -xf "$(dirname "$1")/${orig#* }" -C "$3" --strip-components=1
+}
+
 # Fetches the source of name=version into the cache unless it is there; prints the version fetched.
 # A pin Debian no longer serves stops the build: the pins say what was tested. VISTROMA_DEPS_ACCEPT_SERVED=1
 # builds the version Debian serves instead, for that run, with the change printed.
@@ -160,7 +285,7 @@ fetch_source() {
   local dsc=$dir/$(dsc_name "$name" "$version")
   if [[ ! -s $dsc ]]; then
     mkdir -p "$dir"
-    if ! (cd "$dir" && apt-get source -q --download-only "$name=$version" >/dev/null 2>&1); then
+    if ! download_source "$name" "$version" "$dir"; then
       apt-cache showsrc "$name" 2>/dev/null | grep -q '^Version:' || apt-get update -q >/dev/null
       local served
       served=$(apt-cache showsrc "$name" | awk '/^Version:/ {print $2; exit}')
@@ -175,8 +300,7 @@ fetch_source() {
       dir=$VISTROMA_DEPS_CACHE/src/$name/${version//:/_}
       dsc=$dir/$(dsc_name "$name" "$version")
       mkdir -p "$dir"
-      [[ -s $dsc ]] || (cd "$dir" && apt-get source -q --download-only "$name=$version" >/dev/null 2>&1) \
-        || die "cannot download the source of $name=$version"
+      [[ -s $dsc ]] || download_source "$name" "$version" "$dir" || die "cannot download the source of $name=$version"
     fi
   fi
   if [[ $version == "$pin" ]]; then
@@ -188,7 +312,7 @@ fetch_source() {
 # What each library is built on, among the ones before it in scripts/deps.pins.
 declare -A needs=([tiff]="libjpeg-turbo" [libraw]="libjpeg-turbo"
   [openexr]="imath"
-  [freeimage]="libjpeg-turbo tiff libpng1.6 openjpeg2 libraw imath openexr")
+  [freeimage]="libjpeg-turbo tiff libpng1.6 openjpeg2 libraw imath openexr jxrlib")
 declare -A slot_of=()
 
 # A library's key: the compiler, the toolchain, its own recipe and the slots it is built on, so changing one
@@ -208,7 +332,7 @@ build_one() {
     local t0=$SECONDS work=$VISTROMA_DEPS_CACHE/work/$name
     rm -rf "$slot" "$work" && mkdir -p "$work"
     if [[ -n $src_dsc ]]; then
-      dpkg-source -x "$src_dsc" "$work/src" >/dev/null 2>&1 || die "cannot unpack $src_dsc"
+      unpack_source "$src_dsc" "$name" "$work/src" || die "cannot unpack $src_dsc"
     else
       cp -a /usr/src/googletest "$work/src"
     fi

@@ -13,8 +13,8 @@ packages=(
   wine wine64 xvfb xauth xdotool x11-utils
   # fixtures, artwork and captures
   imagemagick libimage-exiftool-perl libjpeg-turbo-progs librsvg2-bin
-  # the format fixtures: netpbm, libtiff's, OpenJPEG's and libwebp's tools
-  netpbm libtiff-tools libopenjp2-tools webp
+  # the format fixtures: netpbm, libtiff's, OpenJPEG's, libwebp's and jxrlib's tools
+  netpbm libtiff-tools libopenjp2-tools webp libjxr-tools
   # the test printer's rasteriser: Wine's PostScript driver pipes its pages into Ghostscript
   ghostscript
   # the installer: makensis (NSIS) builds the Windows installer here on Linux

@@ -1,5 +1,5 @@
 // Everything else through the FreeImage library (PSD, TGA, PCX, PNM, XPM, XBM, SGI, RAS, IFF, PICT, KOALA,
-// WBMP, CUT, DDS, G3, HDR, PFM, JNG, PCD, JPEG 2000, and TIFF beyond what the platform reads): the format
+// WBMP, CUT, DDS, G3, HDR, PFM, JNG, PCD, JPEG 2000, JPEG XR, and TIFF beyond what the platform reads): the format
 // from the file's signature, else from its extension for the kinds that have none.
 #include <windows.h>
 

@@ -19,6 +19,7 @@
 #include <cstdarg>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,7 @@
 #include "image/picture_header.h"
 #include "image/wic_factory.h"
 #include "tests/fuzz/mutator.h"
+#include "tests/support/freeimage_library.h"
 #include "tests/support/png_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
@@ -173,6 +175,11 @@ void PrintWhereThreadIs(HANDLE thread) {
 
 void InstallCrashHandlers() {
   SetUnhandledExceptionFilter(OnCrash);
+  // abort() (a failed assertion, the runtime's verdict on a damaged heap) raises no exception.
+  std::signal(SIGABRT, [](int) {
+    RecordFinding("crash (abort)");
+    std::_Exit(4);
+  });
   std::set_terminate([] {
     RecordFinding("crash (terminate)");
     std::_Exit(4);
@@ -381,16 +388,27 @@ bool FeedPicture(const std::wstring& path, const Bytes& bytes) {
   return true;
 }
 
+// One picture through FreeImage.dll alone, as the viewer calls it: for the formats the platform's decoders
+// read first, whose damaged files reach the library only when the platform refuses them.
+bool FeedFreeImage(const std::wstring& path, const Bytes& bytes) {
+  return WriteBytes(path, bytes) && test_support::LoadThroughFreeImage(path, image::ImagingFactory());
+}
+
+// JPEG XR pictures are not fed through the whole chain in the normal run: Wine's platform decoder of them
+// (its own jxrlib, assertions compiled in) aborts on damaged files before FreeImage.dll is reached; the
+// library is fed them directly. scripts/fuzz.sh --gtest_also_run_disabled_tests feeds them to the chain.
 struct PictureSeed {
-  const wchar_t* name;  // in the seed folder; the extension is the one the viewer would see
-  bool with_profile;    // composed here: the JPEG or PNG with an embedded profile
+  const wchar_t* name;     // in the seed folder; the extension is the one the viewer would see
+  bool with_profile;       // composed here: the JPEG or PNG with an embedded profile
   // The fixture folder: the seeds of this driver, or the 40 x 30 pictures of the format test (every kind the
   // decoder library reads, from the tools that write them).
   const wchar_t* folder = L"fuzz";
+  bool freeimage = false;  // fed to FreeImage.dll alone
 };
 
 void PrintTo(const PictureSeed& seed, std::ostream* out) {
-  *out << std::string(seed.name, seed.name + wcslen(seed.name)) << (seed.with_profile ? " with a profile" : "");
+  *out << std::string(seed.name, seed.name + wcslen(seed.name)) << (seed.with_profile ? " with a profile" : "")
+       << (seed.freeimage ? " to FreeImage.dll" : "");
 }
 
 class PictureFuzzTest : public FuzzTest, public ::testing::WithParamInterface<PictureSeed> {};
@@ -410,11 +428,19 @@ TEST_P(PictureFuzzTest, MutatedPicturesNeitherCrashNorHangTheDecoderChain) {
   }
   const test_support::TempDir folder(L"fuzz");
   const std::wstring path = folder.File(L"input" + name.substr(name.find_last_of(L'.')));
-  ASSERT_TRUE(FeedPicture(path, bytes)) << "the unmutated seed opens";
+  const auto feed = seed.freeimage ? FeedFreeImage : FeedPicture;
+  ASSERT_TRUE(feed(path, bytes)) << "the unmutated seed opens";
   std::string target(name.begin(), name.end());
   if (seed.with_profile) target += "+icc";
-  const Figures figures = Campaign(target, {bytes}, [&](const Bytes& input) { return FeedPicture(path, input); });
+  if (seed.freeimage) target += "+freeimage";
+  const Figures figures = Campaign(target, {bytes}, [&](const Bytes& input) { return feed(path, input); });
   EXPECT_GT(figures.tried, 0u);
+}
+
+std::string SeedName(const ::testing::TestParamInfo<PictureSeed>& info) {
+  std::string name;
+  for (const wchar_t* c = info.param.name; *c; ++c) name += iswalnum(*c) ? static_cast<char>(*c) : '_';
+  return name + (info.param.with_profile ? "_icc" : "") + (info.param.freeimage ? "_freeimage" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -442,12 +468,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureSeed{L"raw_no_preview.dng", false, L"formats"},
                       PictureSeed{L"tiff_old_jpeg.tif", false, L"formats"}, PictureSeed{L"tiff_logluv.tif", false, L"formats"},
                       PictureSeed{L"tiff_tiled_jpeg.tif", false, L"formats"},
-                      PictureSeed{L"tiff_float_predictor.tif", false, L"formats"}),
-    [](const ::testing::TestParamInfo<PictureSeed>& info) {
-      std::string name;
-      for (const wchar_t* c = info.param.name; *c; ++c) name += iswalnum(*c) ? static_cast<char>(*c) : '_';
-      return name + (info.param.with_profile ? "_icc" : "");
-    });
+                      PictureSeed{L"tiff_float_predictor.tif", false, L"formats"},
+                      PictureSeed{L"jxr.jxr", false, L"fuzz", true}),
+    SeedName);
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_FormatsStillFailing, PictureFuzzTest,
+                         ::testing::Values(PictureSeed{L"jxr.jxr", false}), SeedName);
 
 TEST_F(FuzzTest, MutatedExifBlocksAreReadQuietly) {
   const Bytes jpeg = ReadBytes(SeedPath(L"fuzz", L"jpeg.jpg"));

@@ -23,6 +23,9 @@ exiftool -q -q -overwrite_original -Make=Fuzz -Model=Seed -ISO=200 -FNumber=2.8 
 "$convert" base.png base.png -flop -compress Zip tiff_pages.tif
 "$convert" base.png -define icon:auto-resize=16,24 icon.ico
 "$convert" base.png webp.webp
+"$convert" base.png bmp3:jxr_source.bmp
+JxrEncApp -i jxr_source.bmp -o jxr.jxr -q 0.7 >/dev/null
+rm jxr_source.bmp
 "$convert" base.png -orient TopLeft tga.tga
 "$convert" base.png ppm.ppm
 "$convert" base.png -colorspace gray pgm.pgm

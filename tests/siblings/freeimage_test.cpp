@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "basic_lib/gdiplus.h"
-#include "basic_lib/scoped_handle.h"
 #include "image/image_loader.h"
 #include "image/wic_factory.h"
 #include "tests/image/saved_files.h"
 #include "tests/support/files.h"
+#include "tests/support/freeimage_library.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
@@ -78,6 +78,10 @@ constexpr Case kCases[] = {
     {L"known.j2k", Look::kKnown, 0, true},
     {L"known.j2c", Look::kKnown, 0, true},
     {L"known.webp", Look::kKnown, 0, true},
+    {L"known.jxr", Look::kKnown, 0, true},
+    {L"known.wdp", Look::kKnown, 0, true},
+    {L"known.hdp", Look::kKnown, 0, true},
+    {L"known_lossy.jxr", Look::kKnown, 12, true},
     {L"known.xpm", Look::kKnown, 0, true},
     {L"known_netpbm.xpm", Look::kKnown, 0, true},
     {L"known.ppm", Look::kKnown, 0, true},
@@ -159,16 +163,7 @@ class FreeImageTest : public test_support::ImagingTest {
  protected:
   // As the viewer calls it: loaded for the one call, then unloaded.
   static ComPtr<IWICBitmapSource> LoadThroughLibrary(const std::wstring& path) {
-    const basic_lib::ScopedModule module(LoadLibraryW((test_support::DistDirectory() + L"FreeImage.dll").c_str()));
-    if (!module) return nullptr;
-    using LoadImageFn = IUnknown*(__cdecl*)(const wchar_t*, IWICImagingFactory*);
-    const auto load = reinterpret_cast<LoadImageFn>(reinterpret_cast<void*>(GetProcAddress(module.get(), "load_image")));
-    ComPtr<IWICBitmapSource> source;
-    if (IUnknown* object = load ? load(path.c_str(), image::ImagingFactory()) : nullptr) {
-      object->QueryInterface(IID_PPV_ARGS(&source));
-      object->Release();
-    }
-    return source;
+    return test_support::LoadThroughFreeImage(path, image::ImagingFactory());
   }
 
   basic_lib::ScopedGdiplus gdiplus_;
@@ -290,7 +285,7 @@ TEST_F(FreeImageTest, HeadersDeclaringGigabytesAreRefusedBeforeAnythingIsAllocat
 
 TEST_F(FreeImageTest, WhatNoDecoderReadsIsRefusedQuietly) {
   for (const wchar_t* name :
-       {L"missing.psd", L"text.pcx", L"text.g3", L"text.dng", L"empty.tga", L"truncated_rle.tga"}) {
+       {L"missing.psd", L"text.pcx", L"text.g3", L"text.dng", L"empty.tga", L"truncated_rle.tga", L"damaged.jxr"}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
     EXPECT_EQ(LoadThroughLibrary(Fixture(name)), nullptr);
   }

@@ -58,12 +58,20 @@ ppmtotga -rgb known.ppm >known_netpbm_rle.tga 2>/dev/null
 ppmtotga -rgb -norle known.ppm >known_netpbm.tga 2>/dev/null
 ppmtotga -cmap known.ppm >known_netpbm_mapped.tga 2>/dev/null
 pbmtoxbm known_mono.pbm >known_netpbm.xbm
-# OpenJPEG and libwebp
+# OpenJPEG, libwebp and jxrlib
 # Three resolution levels: the default six need a picture of at least 32 x 32.
 opj_compress -n 3 -i known.ppm -o known.jp2 >/dev/null
 opj_compress -n 3 -i known.ppm -o known.j2k >/dev/null
 cp known.j2k known.j2c
 cwebp -quiet -lossless known.png -o known.webp
+# jxrlib's encoder, from a BMP (where it takes 8-bit BGR): lossless, the same bytes under the format's two
+# older extensions, and lossy.
+"$convert" known.png -type TrueColor bmp3:known_jxr.bmp
+JxrEncApp -i known_jxr.bmp -o known.jxr -q 1 >/dev/null
+cp known.jxr known.wdp
+cp known.jxr known.hdp
+JxrEncApp -i known_jxr.bmp -o known_lossy.jxr -q 0.6 >/dev/null
+rm known_jxr.bmp
 
 # TIFF kinds the platform's readers leave to the library, written by libtiff's tools.
 "$convert" known.png -type TrueColor -define quantum:format=floating-point -depth 32 float.tif
@@ -144,6 +152,9 @@ for ext in pcx g3 dng; do echo 'not a picture' >"text.$ext"; done
 : >empty.tga
 printf '\xcc\x01\x09\x00\x00\x05\x00\x18\x00\x00\x00\x00\x40\x00\x30\x00\x08\xdb\x00\x00\x47\x80\x80' \
   >truncated_rle.tga
+# The lossy JPEG XR picture damaged as the fuzz driver once did: 57 bytes of its coded data repeated inside
+# its image header, which left the decoder without its buffers to write to.
+{ head -c 149 known_lossy.jxr; tail -c +280 known_lossy.jxr | head -c 57; tail -c +150 known_lossy.jxr; } >damaged.jxr
 
 # OpenEXR, which no tool here writes: known.png in linear light (mid-grey 128 is 0.21586), built after the
 # file layout OpenEXR documents: magic and version, the required header attributes, one offset per
