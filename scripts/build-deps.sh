@@ -190,7 +190,7 @@ build_freeimage() {
   sed -i -E 's/\((FIRGBF|float)\*\)FreeImage_GetScanLine\(dib, height - 1 - y\)/(\1*)FreeImage_GetScanLine(dib, y)/' \
     "$1/Source/FreeImage/PluginPFM.cpp"
   # - the PSD run-length unpacker, given a packet longer than its row or than the bytes left, went on past
-  #   the row's end (a negative length to memcpy) and past the packed data.
+  #   the row's end (a negative length to memcpy) and past the packed data;
   perl -0pi -e 's{(void psdParser::UnpackRLE\(BYTE\* line, const BYTE\* rle_line, BYTE\* line_end, unsigned srcSize\) \{).*?\}//< rle_line\n\}}{$1
 	while (srcSize > 0 && line < line_end) {
 		int len = *rle_line++;
@@ -211,7 +211,27 @@ build_freeimage() {
 		}
 	}
 \}}s' "$1/Source/FreeImage/PSDParser.cpp"
+  # - the JNG/MNG chunk reader compared a chunk's length with the file's as a signed 32-bit number, so a
+  #   length of 2 GB or more passed and was read and checksummed; and it went on reading chunks at the end of
+  #   a file that stops before its end chunk, without end;
+  sed -i -e 's/if(Offset + (long)mLength > mLOF) {/if(Offset > mLOF || mLength > (DWORD)(mLOF - Offset)) {/' \
+    -e 's/^\(\t*\)LastOffset = io->tell_proc(handle);$/&\n\1if(LastOffset < 0 || LastOffset >= mLOF) throw (const char*)NULL;/' \
+    "$1/Source/FreeImage/MNGHelper.cpp"
+  # - the XBM reader's character reader never reported the end of the file, so a file cut short inside its
+  #   data kept it looking for the next "0x" without end;
+  perl -0pi -e 's/(readChar\(FreeImageIO \*io, fi_handle handle\) \{\n\tBYTE c;\n)\tio->read_proc\(&c, 1, 1, handle\);/$1\tif(io->read_proc(&c, 1, 1, handle) != 1) return EOF;/' \
+    "$1/Source/FreeImage/PluginXBM.cpp"
+  # - the IFF reader's chunk loop neither stopped at the end of the file nor when a chunk was larger than the
+  #   form's size left, and took the remaining size round through zero: billions of rounds.
+  sed -i -e 's/io->read_proc(&ch_type, 4, 1, handle);/if (io->read_proc(\&ch_type, 4, 1, handle) != 1) break;/' \
+    -e 's/io->read_proc(&ch_size,4,1,handle );/if (io->read_proc(\&ch_size, 4, 1, handle) != 1) break;/' \
+    -e 's/^\(\t*\)size -= ch_size + 8;$/\1if (ch_size > size || ch_size + 8 > size) break;\n&/' "$1/Source/FreeImage/PluginIFF.cpp"
   { grep -q '^loadRLE(FIBITMAP\*& dib,' "$1/Source/FreeImage/PluginTARGA.cpp" &&
+    grep -q 'if (io->read_proc(&ch_size, 4, 1, handle) != 1) break;' "$1/Source/FreeImage/PluginIFF.cpp" &&
+    grep -q 'if (ch_size > size || ch_size + 8 > size) break;' "$1/Source/FreeImage/PluginIFF.cpp" &&
+    grep -q 'if(io->read_proc(&c, 1, 1, handle) != 1) return EOF;' "$1/Source/FreeImage/PluginXBM.cpp" &&
+    grep -q 'mLength > (DWORD)(mLOF - Offset)' "$1/Source/FreeImage/MNGHelper.cpp" &&
+    grep -q 'LastOffset >= mLOF) throw' "$1/Source/FreeImage/MNGHelper.cpp" &&
     grep -q 'while (srcSize > 0 && line < line_end) {' "$1/Source/FreeImage/PSDParser.cpp" &&
     grep -q '_Length != 768) {' "$1/Source/FreeImage/PSDParser.cpp" &&
     grep -q '>= header.maplength' "$1/Source/FreeImage/PluginRAS.cpp" &&

@@ -5,6 +5,7 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -97,53 +98,91 @@ bool DdsSizeAcceptable(const std::vector<std::uint8_t>& b) {
   return b.size() >= 20 && AcceptableSize(Le32(b, 16), Le32(b, 12));
 }
 
-// The attribute lists of an OpenEXR file's headers: every attribute's value must lie in the file. Given a
-// size of gigabytes, the library's reader allocated it and went on reading for most of a minute.
-bool ExrHeadersPlausible(const std::vector<std::uint8_t>& b, std::uint64_t file_bytes) {
+// The attribute lists of an OpenEXR file's headers, read from the whole file: every attribute's name, type
+// and value must lie in the file. Given a size of gigabytes (or, in a header cut short, the garbage its
+// stream wrapper leaves where the size would be), the library's reader allocated it and read on for minutes.
+bool ExrHeadersPlausible(const std::vector<std::uint8_t>& b) {
   if (b.size() < 8) return false;
   const bool multipart = (b[5] & 0x10) != 0;  // bit 12 of the version field
   size_t at = 8;
   const auto text = [&]() -> bool {  // a null-terminated name, at most 255 characters
     const size_t start = at;
     while (at < b.size() && b[at] != 0 && at - start < 256) ++at;
-    return at < b.size() && b[at++] == 0 && at - start <= 256;
+    return at < b.size() && b[at++] == 0;
   };
   for (int headers = 0; headers < 4096; ++headers) {
     for (;;) {
-      if (at >= b.size()) return true;  // beyond what was read: the library judges the rest
-      if (b[at] == 0) {                 // the end of this header's attributes
+      if (at >= b.size()) return false;
+      if (b[at] == 0) {  // the end of this header's attributes
         ++at;
         break;
       }
-      if (!text() || !text() || at + 4 > b.size()) return at >= b.size();
+      if (!text() || !text() || at + 4 > b.size()) return false;
       const std::uint32_t size = Le32(b, at);
       at += 4;
-      if (size > file_bytes || at + std::uint64_t{size} > file_bytes) return false;
+      if (size > b.size() - at) return false;
       at += size;
     }
-    if (!multipart || (at < b.size() && b[at] == 0)) return true;  // one header, or the empty one after the last
+    if (!multipart) return true;
+    if (at >= b.size()) return false;
+    if (b[at] == 0) return true;  // the empty header after the last
   }
   return false;
 }
 
-std::uint64_t FileBytes(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+// The file's bytes for the library's readers, with a file's behaviour (a seek past the end succeeds, a
+// read there gives nothing) at memory speed: a reader told by a damaged header to read millions of rows of
+// a small file asks for each of them, and each refusal from the file cost a system call; minutes in all.
+struct MemoryFile {
+  std::vector<std::uint8_t> bytes;
+  long position = 0;
+};
+
+unsigned DLL_CALLCONV MemoryRead(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  if (size == 0 || file->position < 0 || static_cast<size_t>(file->position) >= file->bytes.size()) return 0;
+  // As a file's read: what is there of the last item is copied too, and the position moves past it.
+  const size_t left = file->bytes.size() - static_cast<size_t>(file->position);
+  const size_t copied = std::min<size_t>(static_cast<size_t>(size) * count, left);
+  std::memcpy(buffer, file->bytes.data() + file->position, copied);
+  file->position += static_cast<long>(copied);
+  return static_cast<unsigned>(copied / size);
+}
+
+unsigned DLL_CALLCONV MemoryWrite(void*, unsigned, unsigned, fi_handle) { return 0; }
+
+int DLL_CALLCONV MemorySeek(fi_handle handle, long offset, int origin) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  const long long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? file->position
+                                                                     : static_cast<long long>(file->bytes.size());
+  const long long to = base + offset;
+  if (to < 0 || to > 0x7FFFFFFF) return -1;
+  file->position = static_cast<long>(to);
+  return 0;
+}
+
+long DLL_CALLCONV MemoryTell(fi_handle handle) { return static_cast<MemoryFile*>(handle)->position; }
+
+FIBITMAP* Load(FREE_IMAGE_FORMAT fif, MemoryFile& file, int flags) {
+  FreeImageIO io{MemoryRead, MemoryWrite, MemorySeek, MemoryTell};
+  file.position = 0;
+  return FreeImage_LoadFromHandle(fif, &io, &file, flags);
 }
 
 bool Decode(const std::wstring& path, Picture& out) {
   const FREE_IMAGE_FORMAT fif = Format(path);
   if (fif == FIF_UNKNOWN) return false;
-  if (fif == FIF_DDS && !DdsSizeAcceptable(ReadFileHead(path, 20))) return false;
-  if (fif == FIF_EXR && !ExrHeadersPlausible(ReadFileHead(path, 1u << 20), FileBytes(path))) return false;
+  MemoryFile file{ReadWholeFile(path)};
+  if (file.bytes.empty() || (fif == FIF_DDS && !DdsSizeAcceptable(file.bytes)) ||
+      (fif == FIF_EXR && !ExrHeadersPlausible(file.bytes)))
+    return false;
   // The size from the header alone first, where the format's reader can: a picture too large to hold is
   // refused before its pixels are allocated.
   if (FreeImage_FIFSupportsNoPixels(fif)) {
-    const Dib header(FreeImage_LoadU(fif, path.c_str(), FIF_LOAD_NOPIXELS));
+    const Dib header(Load(fif, file, FIF_LOAD_NOPIXELS));
     if (!header || !AcceptableSize(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()))) return false;
   }
-  const Dib dib(FreeImage_LoadU(fif, path.c_str(), 0));
+  const Dib dib(Load(fif, file, 0));
   if (!dib || !FreeImage_HasPixels(dib.get()) ||
       !AcceptableSize(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
     return false;
