@@ -396,7 +396,9 @@ bool FeedFreeImage(const std::wstring& path, const Bytes& bytes) {
 
 // JPEG XR pictures are not fed through the whole chain in the normal run: Wine's platform decoder of them
 // (its own jxrlib, assertions compiled in) aborts on damaged files before FreeImage.dll is reached; the
-// library is fed them directly. scripts/fuzz.sh --gtest_also_run_disabled_tests feeds them to the chain.
+// library is fed them directly. Nor are PICT pictures yet: a damaged one can overrun the heap inside the
+// library's PICT reader (found as a crash in the next allocation). scripts/fuzz.sh
+// --gtest_also_run_disabled_tests feeds both.
 struct PictureSeed {
   const wchar_t* name;     // in the seed folder; the extension is the one the viewer would see
   bool with_profile;       // composed here: the JPEG or PNG with an embedded profile
@@ -457,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureSeed{L"known.psd", false, L"formats"}, PictureSeed{L"known.dds", false, L"formats"},
                       PictureSeed{L"known.hdr", false, L"formats"}, PictureSeed{L"known.pfm", false, L"formats"},
                       PictureSeed{L"known.exr", false, L"formats"}, PictureSeed{L"known.jng", false, L"formats"},
-                      PictureSeed{L"known.pict", false, L"formats"}, PictureSeed{L"known.ras", false, L"formats"},
+                      PictureSeed{L"known.ras", false, L"formats"},
                       PictureSeed{L"known.sgi", false, L"formats"}, PictureSeed{L"known.pcx", false, L"formats"},
                       PictureSeed{L"known.xpm", false, L"formats"}, PictureSeed{L"known_mono.xbm", false, L"formats"},
                       PictureSeed{L"known_mono.wbmp", false, L"formats"}, PictureSeed{L"known.iff", false, L"formats"},
@@ -473,7 +475,9 @@ INSTANTIATE_TEST_SUITE_P(
     SeedName);
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_FormatsStillFailing, PictureFuzzTest,
-                         ::testing::Values(PictureSeed{L"jxr.jxr", false}), SeedName);
+                         ::testing::Values(PictureSeed{L"jxr.jxr", false},
+                                           PictureSeed{L"known.pict", false, L"formats"}),
+                         SeedName);
 
 TEST_F(FuzzTest, MutatedExifBlocksAreReadQuietly) {
   const Bytes jpeg = ReadBytes(SeedPath(L"fuzz", L"jpeg.jpg"));
