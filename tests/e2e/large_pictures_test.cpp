@@ -78,7 +78,8 @@ TEST_F(ViewerTest, TurningThroughVeryLargePicturesKeepsTheirPixelsWithinTheBudge
   ASSERT_TRUE(test_support::WriteLargeJpeg(pictures_.File(L"p2_wide.jpg"), 20000, 30000, kBlue));
   ASSERT_TRUE(test_support::WriteLargePng(pictures_.File(L"p3_huge.png"), 20000, 30000, 0xC08040));
   ASSERT_TRUE(WriteDeclaringJpeg(Fixture(L"photo.jpg"), pictures_.File(L"p4_bomb.jpg"), 64250));
-  ASSERT_TRUE(test_support::WriteLargeJpeg(pictures_.File(L"p5_tall.jpg"), 30000, 20000, kGreen));
+  // 750 megapixels: shown at fit through a scaled decode, never held at full size.
+  ASSERT_TRUE(test_support::WriteLargeJpeg(pictures_.File(L"p5_tall.jpg"), 25000, 30000, kGreen));
 
   Start(Quoted(pictures_.File(L"p1_photo.jpg")));
   ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"p1_photo") && Contains(t, L"1/5"); }));
