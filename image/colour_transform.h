@@ -3,6 +3,7 @@
 // sRGB to the profile (to take the shell's colour management out again). Transforms are made once per
 // profile and kept; a profile that is sRGB itself is recognised and costs nothing.
 // Any thread: the cache takes a lock, transforms are used without one.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -18,5 +19,9 @@ bool TransformColours(std::span<const std::uint8_t> profile, ColourDirection dir
 [[nodiscard]] bool IsSrgbProfile(std::span<const std::uint8_t> profile);
 // At exit, after the last picture work: the kept transforms are freed.
 void ReleaseColourTransforms();
+
+// How many profiles' transforms are kept at most, and how many are kept now.
+inline constexpr size_t kColourTransformsHeld = 32;
+[[nodiscard]] size_t ColourTransformsHeld();
 
 }  // namespace image

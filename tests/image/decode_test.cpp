@@ -158,11 +158,11 @@ TEST_F(DecodeTest, FallbacksReadWhatWicDoesNot) {
 
 namespace {
 
-// A wide-gamut RGB profile (Adobe RGB primaries, gamma 2.2) made with lcms2, as ICC bytes.
-std::vector<std::uint8_t> WideGamutProfile() {
+// A wide-gamut RGB profile (Adobe RGB primaries, gamma 2.2 unless given) made with lcms2, as ICC bytes.
+std::vector<std::uint8_t> WideGamutProfile(double gamma_value = 2.2) {
   const cmsCIExyY white{0.3127, 0.3290, 1.0};
   const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, gamma_value);
   cmsToneCurve* curves[3] = {gamma, gamma, gamma};
   cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
   cmsUInt32Number size = 0;
@@ -190,6 +190,25 @@ std::vector<std::uint8_t> WithProfile(std::vector<std::uint8_t> jpeg, const std:
 }
 
 }  // namespace
+
+// Pictures with ever new profiles (damaged or made up) keep only the last few transforms, and a profile
+// dropped from them is made again when it comes back.
+TEST(ColourTransforms, EverNewProfilesKeepTheHeldTransformsBounded) {
+  BgraBuffer first;
+  first.Resize(1, 1);
+  first.Row(0)[0] = 0xFF3070B0u;
+  const BgraBuffer original = first;
+  ASSERT_TRUE(TransformColours(WideGamutProfile(1.5), ColourDirection::kToSrgb, first));
+  for (int i = 0; i < 3 * static_cast<int>(kColourTransformsHeld); ++i) {
+    BgraBuffer pixel = original;
+    ASSERT_TRUE(TransformColours(WideGamutProfile(1.6 + 0.01 * i), ColourDirection::kToSrgb, pixel));
+  }
+  EXPECT_LE(ColourTransformsHeld(), kColourTransformsHeld);
+  BgraBuffer again = original;
+  ASSERT_TRUE(TransformColours(WideGamutProfile(1.5), ColourDirection::kToSrgb, again));
+  EXPECT_EQ(again.Row(0)[0], first.Row(0)[0]);
+  EXPECT_NE(again.Row(0)[0], original.Row(0)[0]);
+}
 
 TEST_F(DecodeTest, EmbeddedProfilesAreConvertedToSrgb) {
   test_support::TempDir dir;
