@@ -8,6 +8,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 toolchain=$VISTROMA_ROOT/cmake/mingw-toolchain.cmake
 mkdir -p "$VISTROMA_DEPS_CACHE"/{src,work}
 
+# The corrections a recipe makes in place (sed and perl find nothing to change in a source that moved on, and
+# say nothing): each "file" "pattern" pair must find its pattern in its file after them.
+require_corrections() { # library, then file and pattern pairs
+  local library=$1; shift
+  while (($#)); do
+    grep -q -- "$2" "$1" || { echo "the corrections to $library no longer apply to this source ($1: $2)" >&2; return 1; }
+    shift 2
+  done
+}
 cmake_cross() { # source dir, build dir, install prefix, extra options...
   local src=$1 bld=$2 prefix=$3; shift 3
   cmake -S "$src" -B "$bld" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -129,19 +138,19 @@ build_jxrlib() {
     "$1/jxrgluelib/JXRGlueJxr.c"
   sed -i 's/FailIf(szMS != (U8 \*) strstr((char \*) szMS, "WMPHOTO"), /FailIf(0 != memcmp(szMS, "WMPHOTO", 7), /' \
     "$1/image/decode/strdec.c"
-  { grep -q '^#if defined(__LP64__) || defined(_WIN64)$' "$1/image/sys/ansi.h" &&
-    grep -q '^#if (defined(_WIN32) && !defined(UNDER_CE))' "$1/image/sys/strcodec.c" &&
-    grep -q 'if (SC.m_param.cNumChannels == 0) return ICERR_ERROR;' "$1/image/decode/strdec.c" &&
-    grep -q 'FailIf(uValue >= O_MAX, ' "$1/jxrgluelib/JXRGlueJxr.c" &&
-    grep -q 'while (iSRn != 0 && iLocation <= 15) {' "$1/image/decode/segdec.c" &&
-    grep -q 'while (iSRn != 0 && iLoc != 0) {' "$1/image/decode/segdec.c" &&
-    grep -q 'NULL == pID->WMP.sDescMetadata.pvarCaption.VT.pbVal)' "$1/jxrgluelib/JXRGlueJxr.c" &&
-    grep -q 'pII->bdBitDepth >= BDB_MAX, WMP_errUnsupportedFormat);' "$1/image/decode/strdec.c" &&
-    grep -q 'container.cfColorFormat != pID->WMP.wmiI.cfColorFormat' "$1/jxrgluelib/JXRGlueJxr.c" &&
-    grep -q 'pCoeffs\[pScan\[iIndex & 0xf\]' "$1/image/decode/segdec.c" &&
-    grep -q "FailIf(szSig\[0\] != 'I' || szSig\[1\] != 'I', " "$1/jxrgluelib/JXRGlueJxr.c" &&
-    grep -q 'FailIf(0 != memcmp(szMS, "WMPHOTO", 7), ' "$1/image/decode/strdec.c"; } ||
-    { echo "the corrections to jxrlib no longer apply to this source"; return 1; }
+  require_corrections jxrlib \
+    "$1/image/sys/ansi.h" '^#if defined(__LP64__) || defined(_WIN64)$' \
+    "$1/image/sys/strcodec.c" '^#if (defined(_WIN32) && !defined(UNDER_CE))' \
+    "$1/image/decode/strdec.c" 'if (SC.m_param.cNumChannels == 0) return ICERR_ERROR;' \
+    "$1/jxrgluelib/JXRGlueJxr.c" 'FailIf(uValue >= O_MAX, ' \
+    "$1/image/decode/segdec.c" 'while (iSRn != 0 && iLocation <= 15) {' \
+    "$1/image/decode/segdec.c" 'while (iSRn != 0 && iLoc != 0) {' \
+    "$1/jxrgluelib/JXRGlueJxr.c" 'NULL == pID->WMP.sDescMetadata.pvarCaption.VT.pbVal)' \
+    "$1/image/decode/strdec.c" 'pII->bdBitDepth >= BDB_MAX, WMP_errUnsupportedFormat);' \
+    "$1/jxrgluelib/JXRGlueJxr.c" 'container.cfColorFormat != pID->WMP.wmiI.cfColorFormat' \
+    "$1/image/decode/segdec.c" 'pCoeffs\[pScan\[iIndex & 0xf\]' \
+    "$1/jxrgluelib/JXRGlueJxr.c" "FailIf(szSig\\[0\\] != 'I' || szSig\\[1\\] != 'I', " \
+    "$1/image/decode/strdec.c" 'FailIf(0 != memcmp(szMS, "WMPHOTO", 7), ' || return 1
   local list
   for list in SYS DEC ENC GLUE; do
     sed -n "s/^SRC_$list=//p" "$1/Makefile" | tr ' ' '\n' | grep . |
@@ -226,17 +235,212 @@ build_freeimage() {
   sed -i -e 's/io->read_proc(&ch_type, 4, 1, handle);/if (io->read_proc(\&ch_type, 4, 1, handle) != 1) break;/' \
     -e 's/io->read_proc(&ch_size,4,1,handle );/if (io->read_proc(\&ch_size, 4, 1, handle) != 1) break;/' \
     -e 's/^\(\t*\)size -= ch_size + 8;$/\1if (ch_size > size || ch_size + 8 > size) break;\n&/' "$1/Source/FreeImage/PluginIFF.cpp"
-  { grep -q '^loadRLE(FIBITMAP\*& dib,' "$1/Source/FreeImage/PluginTARGA.cpp" &&
-    grep -q 'if (io->read_proc(&ch_size, 4, 1, handle) != 1) break;' "$1/Source/FreeImage/PluginIFF.cpp" &&
-    grep -q 'if (ch_size > size || ch_size + 8 > size) break;' "$1/Source/FreeImage/PluginIFF.cpp" &&
-    grep -q 'if(io->read_proc(&c, 1, 1, handle) != 1) return EOF;' "$1/Source/FreeImage/PluginXBM.cpp" &&
-    grep -q 'mLength > (DWORD)(mLOF - Offset)' "$1/Source/FreeImage/MNGHelper.cpp" &&
-    grep -q 'LastOffset >= mLOF) throw' "$1/Source/FreeImage/MNGHelper.cpp" &&
-    grep -q 'while (srcSize > 0 && line < line_end) {' "$1/Source/FreeImage/PSDParser.cpp" &&
-    grep -q '_Length != 768) {' "$1/Source/FreeImage/PSDParser.cpp" &&
-    grep -q '>= header.maplength' "$1/Source/FreeImage/PluginRAS.cpp" &&
-    grep -q 'GetScanLine(dib, y)' "$1/Source/FreeImage/PluginPFM.cpp"; } ||
-    { echo "the corrections to FreeImage's readers no longer apply to this source"; return 1; }
+  # - the PSD header's depth and channel count were taken as they came: a depth of 32,776 made the reader
+  #   allocate a picture of 8-bit rows and read rows of gigabytes into them;
+  perl -0pi -e 's{(\t+)(_ColourMode = \(short\)psdGetValue\( header\.Mode, sizeof\(header\.Mode\) \);\n)}{$1$2$1if (_Channels < 1 || _Channels > 56 || _Width < 1 || _Height < 1 || _Width > 300000 || _Height > 300000 ||\n$1    (_BitsPerChannel != 1 \&\& _BitsPerChannel != 8 \&\& _BitsPerChannel != 16 \&\& _BitsPerChannel != 32)) {\n$1\treturn false;\n$1}\n}' \
+    "$1/Source/FreeImage/PSDParser.cpp"
+  # - no reader may allocate more pixels than a picture is allowed here (2^28, as the decoders beside the
+  #   library): several (PICT, PSD, DDS) allocate by their header before they find the data missing;
+  perl -0pi -e 's{(\theight = abs\(height\);\r?\n\tif\(!\(\(width > 0\) && \(height > 0\)\)\) \{\r?\n\t\treturn NULL;\r?\n\t\}(\r?\n))}{$1\tif(!header_only && !ext_bits && (double)width * (double)height > (double)(1 << 28)) {$2\t\treturn NULL;$2\t}$2}' \
+    "$1/Source/FreeImage/BitmapAccess.cpp"
+  # - the PICT reader unpacked rows without looking at their ends: runs went past the row and the picture,
+  #   32-bit rows were read from a buffer a quarter of their size, and a colour table of up to 65,536 entries
+  #   was written into a table of 256 on the stack. Its row unpackers are replaced by ones that unpack into
+  #   a scratch row with room for one run past its end, stop at the end, and take the next row where the
+  #   row's byte count says;
+  local pict_rows
+  pict_rows=$(cat <<'CODE'
+#include <vector>
+
+// Throws unless the bounds are the picture's own size: the unpackers below write rows of that size.
+static void
+CheckBounds( FIBITMAP* dib, const MacRect* bounds ) {
+	const int width = bounds->right - bounds->left;
+	const int height = bounds->bottom - bounds->top;
+	if (width <= 0 || height <= 0 || (unsigned)width != FreeImage_GetWidth(dib) || (unsigned)height != FreeImage_GetHeight(dib)) {
+		throw "Bounds do not match the picture.";
+	}
+}
+
+// Unpacks one row of srcBytes packed bytes (rowBytes of them unpacked) into at most room bytes of line,
+// and leaves the file at the next row whatever the runs held.
+static BYTE*
+UnpackPictRow( FreeImageIO *io, fi_handle handle, BYTE* line, int room, int rowBytes, int srcBytes ) {
+	if (rowBytes < 8) { // not packed
+		const int kept = MIN(rowBytes, room);
+		io->read_proc( line, kept, 1, handle );
+		io->seek_proc( handle, rowBytes - kept, SEEK_CUR );
+		return line;
+	}
+	const long start = io->tell_proc( handle );
+	BYTE* at = line;
+	BYTE* const end = line + room;
+	for (int j = 0; j < srcBytes && at < end; ) {
+		const BYTE flag = Read8( io, handle );
+		if (flag == 0x80) { // a repeat of nothing: Apple says ignore
+			j++;
+		} else if (flag & 0x80) {
+			const int len = MIN(((flag ^ 255) & 255) + 2, (int)(end - at));
+			memset( at, Read8( io, handle ), len );
+			at += len;
+			j += 2;
+		} else {
+			const int len = MIN((flag & 255) + 1, (int)(end - at));
+			io->read_proc( at, len, 1, handle );
+			at += len;
+			j += (flag & 255) + 2;
+		}
+	}
+	io->seek_proc( handle, start + srcBytes, SEEK_SET );
+	return line;
+}
+
+// 32-bit rows (packType 4): each row holds its planes one after the other, alpha first when there are four.
+static void
+Unpack32Bits( FreeImageIO *io, fi_handle handle, FIBITMAP* dib, MacRect* bounds, WORD rowBytes, int numPlanes ) {
+	CheckBounds( dib, bounds );
+	const int height = bounds->bottom - bounds->top;
+	const int width = bounds->right - bounds->left;
+	const int packed = rowBytes ? rowBytes : width * 4;
+	std::vector<BYTE> line((size_t)MAX(packed, width * 4));
+	for (int i = 0; i < height; i++) {
+		const int linelen = packed > 250 ? Read16( io, handle ) : Read8( io, handle );
+		const BYTE* pBuf = UnpackPictRow( io, handle, &line[0], (int)line.size(), packed, linelen );
+		BYTE* dst = FreeImage_GetScanLine( dib, height - 1 - i );
+		for (int j = 0; j < width; j++, dst += 4, pBuf++) {
+			if (numPlanes == 3) {
+				dst[ FI_RGBA_RED ] = pBuf[0];
+				dst[ FI_RGBA_GREEN ] = pBuf[width];
+				dst[ FI_RGBA_BLUE ] = pBuf[width * 2];
+				dst[ FI_RGBA_ALPHA ] = 0xFF;
+			} else {
+				dst[ FI_RGBA_ALPHA ] = pBuf[0];
+				dst[ FI_RGBA_RED ] = pBuf[width];
+				dst[ FI_RGBA_GREEN ] = pBuf[width * 2];
+				dst[ FI_RGBA_BLUE ] = pBuf[width * 3];
+			}
+		}
+	}
+}
+
+// 8-bit rows, padded to rowBytes before packing; the padding is unpacked and dropped.
+static void
+Unpack8Bits( FreeImageIO *io, fi_handle handle, FIBITMAP* dib, MacRect* bounds, WORD rowBytes ) {
+	CheckBounds( dib, bounds );
+	const int height = bounds->bottom - bounds->top;
+	const int width = bounds->right - bounds->left;
+	rowBytes &= 0x7fff; // the high bit is a flag
+	const int packed = rowBytes ? rowBytes : width;
+	std::vector<BYTE> line((size_t)MAX(packed, width));
+	for (int i = 0; i < height; i++) {
+		const int linelen = packed > 250 ? Read16( io, handle ) : Read8( io, handle );
+		UnpackPictRow( io, handle, &line[0], (int)line.size(), packed, linelen );
+		memcpy( FreeImage_GetScanLine( dib, height - 1 - i ), &line[0], width );
+	}
+}
+
+// Every other depth: 1, 2 and 4 bits expanded to a byte a pixel, 16 bits (packed a pixel at a time) to 32.
+static void
+UnpackBits( FreeImageIO *io, fi_handle handle, FIBITMAP* dib, MacRect* bounds, WORD rowBytes, int pixelSize ) {
+	CheckBounds( dib, bounds );
+	const int height = bounds->bottom - bounds->top;
+	const int width = bounds->right - bounds->left;
+	int PixelPerRLEUnit;
+	switch (pixelSize) {
+		case 1: PixelPerRLEUnit = 8; break;
+		case 2: PixelPerRLEUnit = 4; break;
+		case 4: PixelPerRLEUnit = 2; break;
+		case 8: PixelPerRLEUnit = 1; break;
+		case 16: PixelPerRLEUnit = 1; break;
+		default: throw "Illegal bpp value in unpackbits.";
+	}
+	if (pixelSize <= 8) {
+		rowBytes &= 0x7fff; // the high bit is a flag
+	}
+	const int pkpixsize = pixelSize == 16 ? 2 : 1; // the unit of a run: a byte, or a 16-bit pixel
+	if (rowBytes == 0) {
+		rowBytes = (WORD)(width * pkpixsize);
+	}
+	// The picture's row, and room past it for the longest run (129 units of up to 8 bytes) and for a row
+	// that is not packed (8 bytes for each of its bytes).
+	const unsigned line = FreeImage_GetLine( dib );
+	std::vector<BYTE> row((size_t)line + 8 * (size_t)width + 2048);
+	for (int i = 0; i < height; i++) {
+		BYTE* dst = &row[0];
+		if (rowBytes < 8) {
+			if (pixelSize == 16) {
+				expandBuf( io, handle, width, pixelSize, dst );
+			} else {
+				expandBuf8( io, handle, width, pixelSize, dst );
+			}
+		} else {
+			const int linelen = rowBytes > 250 ? Read16( io, handle ) : Read8( io, handle );
+			const long start = io->tell_proc( handle );
+			for (int j = 0; j < linelen && dst < &row[0] + line; ) {
+				const BYTE flag = Read8( io, handle );
+				if (flag == 0x80) { // a repeat of nothing: Apple says ignore
+					j++;
+				} else if (flag & 0x80) { // one unit repeated
+					const int len = ((flag ^ 255) & 255) + 2;
+					const int unit = pixelSize == 16 ? 4 * PixelPerRLEUnit : PixelPerRLEUnit;
+					if (pixelSize == 16) {
+						expandBuf( io, handle, 1, pixelSize, dst );
+					} else {
+						expandBuf8( io, handle, 1, pixelSize, dst );
+					}
+					for (int k = 1; k < len; k++) {
+						memcpy( dst + k * unit, dst, unit );
+					}
+					dst += len * unit;
+					j += pkpixsize + 1;
+				} else { // units as they are
+					const int len = (flag & 255) + 1;
+					if (pixelSize == 16) {
+						expandBuf( io, handle, len, pixelSize, dst );
+						dst += len * 4 * PixelPerRLEUnit;
+					} else {
+						expandBuf8( io, handle, len, pixelSize, dst );
+						dst += len * PixelPerRLEUnit;
+					}
+					j += len * pkpixsize + 1;
+				}
+			}
+			io->seek_proc( handle, start + linelen, SEEK_SET );
+		}
+		memcpy( FreeImage_GetScanLine( dib, height - 1 - i ), &row[0], line );
+	}
+}
+CODE
+)
+  PICT_ROWS=$pict_rows perl -0pi -e 's{\nstatic BYTE\* \nUnpackPictRow\(.*?\n(static void \nDecodeOp9a\()}{\n$ENV{PICT_ROWS}\n$1}s' \
+    "$1/Source/FreeImage/PluginPICT.cpp"
+  sed -i 's/^\(\t*\)\*pNumColors = numColors;$/&\n\1if (numColors > 256) {\n\1\tthrow "Colour table larger than 256 entries.";\n\1}/' \
+    "$1/Source/FreeImage/PluginPICT.cpp"
+  # - and it looked for the version opcode, and for a JPEG stream's start, past the end of the file without
+  #   end, and took a negative length of a reserved opcode back to where it had been.
+  sed -i -e 's/^\(\t*\)while ((b = Read8(io, handle)) == 0);$/\1while (io->read_proc(\&b, 1, 1, handle) == 1 \&\& b == 0);/' \
+    -e 's/^\(\t*\)LONG len = Read32( io, handle );$/&\n\1if (len < 0) {\n\1\tthrow "Invalid PICT file";\n\1}/' \
+    "$1/Source/FreeImage/PluginPICT.cpp"
+  sed -i 's/^\(\t*\)while ( !found \&\& i < opLen ) {$/\1for (BYTE probe[2]; !found \&\& i < opLen \&\& io->read_proc( probe, 2, 1, handle ) == 1 \&\&\n\1     io->seek_proc( handle, -2, SEEK_CUR ) == 0; ) {/' \
+    "$1/Source/FreeImage/PluginPICT.cpp"
+  require_corrections "FreeImage's readers" \
+    "$1/Source/FreeImage/PluginTARGA.cpp" '^loadRLE(FIBITMAP\*& dib,' \
+    "$1/Source/FreeImage/PluginIFF.cpp" 'if (io->read_proc(&ch_size, 4, 1, handle) != 1) break;' \
+    "$1/Source/FreeImage/PluginIFF.cpp" 'if (ch_size > size || ch_size + 8 > size) break;' \
+    "$1/Source/FreeImage/PluginXBM.cpp" 'if(io->read_proc(&c, 1, 1, handle) != 1) return EOF;' \
+    "$1/Source/FreeImage/MNGHelper.cpp" 'mLength > (DWORD)(mLOF - Offset)' \
+    "$1/Source/FreeImage/MNGHelper.cpp" 'LastOffset >= mLOF) throw' \
+    "$1/Source/FreeImage/PSDParser.cpp" 'while (srcSize > 0 && line < line_end) {' \
+    "$1/Source/FreeImage/PSDParser.cpp" '_Length != 768) {' \
+    "$1/Source/FreeImage/PSDParser.cpp" '_BitsPerChannel != 16 && _BitsPerChannel != 32)) {' \
+    "$1/Source/FreeImage/PluginRAS.cpp" '>= header.maplength' \
+    "$1/Source/FreeImage/PluginPFM.cpp" 'GetScanLine(dib, y)' \
+    "$1/Source/FreeImage/BitmapAccess.cpp" '(double)width \* (double)height > (double)(1 << 28)' \
+    "$1/Source/FreeImage/PluginPICT.cpp" '^CheckBounds( FIBITMAP\* dib, const MacRect\* bounds ) {' \
+    "$1/Source/FreeImage/PluginPICT.cpp" 'if (numColors > 256) {' \
+    "$1/Source/FreeImage/PluginPICT.cpp" 'while (io->read_proc(&b, 1, 1, handle) == 1 && b == 0);' \
+    "$1/Source/FreeImage/PluginPICT.cpp" 'if (len < 0) {' \
+    "$1/Source/FreeImage/PluginPICT.cpp" 'for (BYTE probe\[2\]; !found && i < opLen && io->read_proc( probe, 2, 1, handle ) == 1 &&' || return 1
   (cd "$1" && find Source/FreeImage Source/Metadata Source/FreeImageToolkit -name '*.c' -o -name '*.cpp' |
     grep -vE "$skip" | LC_ALL=C sort) >"$2.sources"
   cat >"$1/CMakeLists.txt" <<CMAKE

@@ -396,9 +396,7 @@ bool FeedFreeImage(const std::wstring& path, const Bytes& bytes) {
 
 // JPEG XR pictures are not fed through the whole chain in the normal run: Wine's platform decoder of them
 // (its own jxrlib, assertions compiled in) aborts on damaged files before FreeImage.dll is reached; the
-// library is fed them directly. Nor are PICT pictures yet: a damaged one can overrun the heap inside the
-// library's PICT reader (found as a crash in the next allocation). scripts/fuzz.sh
-// --gtest_also_run_disabled_tests feeds both.
+// library is fed them directly. scripts/fuzz.sh --gtest_also_run_disabled_tests feeds them through it too.
 struct PictureSeed {
   const wchar_t* name;     // in the seed folder; the extension is the one the viewer would see
   bool with_profile;       // composed here: the JPEG or PNG with an embedded profile
@@ -471,12 +469,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureSeed{L"tiff_old_jpeg.tif", false, L"formats"}, PictureSeed{L"tiff_logluv.tif", false, L"formats"},
                       PictureSeed{L"tiff_tiled_jpeg.tif", false, L"formats"},
                       PictureSeed{L"tiff_float_predictor.tif", false, L"formats"},
-                      PictureSeed{L"jxr.jxr", false, L"fuzz", true}),
+                      PictureSeed{L"known.pict", false, L"formats"}, PictureSeed{L"jxr.jxr", false, L"fuzz", true}),
     SeedName);
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_FormatsStillFailing, PictureFuzzTest,
-                         ::testing::Values(PictureSeed{L"jxr.jxr", false},
-                                           PictureSeed{L"known.pict", false, L"formats"}),
+                         ::testing::Values(PictureSeed{L"jxr.jxr", false}),
                          SeedName);
 
 TEST_F(FuzzTest, MutatedExifBlocksAreReadQuietly) {

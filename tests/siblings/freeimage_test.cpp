@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstdint>
 #include <string>
@@ -255,6 +256,90 @@ TEST_F(FreeImageTest, RunLengthPacketsBeyondTheirRowStayInIt) {
   ASSERT_TRUE(whole && image::ReadSourcePixels(whole.Get(), pixels));
   EXPECT_EQ(pixels.Row(0)[3] & 0xFF, 9u);
   EXPECT_EQ(pixels.Row(1)[2] & 0xFF, 3u);
+}
+
+// An 8 x 2 PICT of four colours (black, red, green, blue) in a packed 8-bit pixel map (opcode 0x98): `rows`
+// are the rows' packed bytes, `colour_count` what its colour table declares less one, `flags` its flags.
+std::vector<std::uint8_t> IndexedPict(const std::vector<std::vector<std::uint8_t>>& rows,
+                                      std::uint16_t colour_count = 3, std::uint16_t flags = 0) {
+  std::vector<std::uint8_t> pict(512, 0);  // the empty header before a PICT's own
+  const auto put = [&](std::initializer_list<std::uint32_t> words) {  // big-endian 16-bit words
+    for (const std::uint32_t w : words)
+      pict.insert(pict.end(), {static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w)});
+  };
+  const std::initializer_list<std::uint32_t> bounds = {0, 0, 2, 8};  // top, left, bottom, right
+  put({0}), put(bounds), put({0x0011, 0x02FF});  // size, frame, version 2
+  put({0x0C00}), pict.insert(pict.end(), 24, 0);  // the version 2 header
+  put({0x0098, 0x8000 | 8}), put(bounds);          // a pixel map of 8 bytes a row
+  put({0, 0, 0, 0, 72, 0, 72, 0});                 // version, packing, resolution
+  put({0, 8, 1, 8}), pict.insert(pict.end(), 12, 0);  // 8 bits, one component; plane bytes, table, reserved
+  put({0, 0, flags, colour_count});                // the colour table's seed, flags and size
+  const std::uint32_t colours[] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+  for (std::uint32_t i = 0; i <= std::min<std::uint32_t>(colour_count, 3); ++i)
+    put({i, (colours[i] >> 16) * 0x101, ((colours[i] >> 8) & 0xFF) * 0x101, (colours[i] & 0xFF) * 0x101});
+  put(bounds), put(bounds), put({0});  // source and destination, transfer mode
+  for (const auto& row : rows) {
+    pict.push_back(static_cast<std::uint8_t>(row.size()));
+    pict.insert(pict.end(), row.begin(), row.end());
+  }
+  put({0x00FF});  // the end
+  return pict;
+}
+
+// Runs that go past their row, and a colour table larger than any palette, stay inside what the reader
+// holds: the row is cut at its end and the next row read where it begins; the table is refused.
+TEST_F(FreeImageTest, PictRowsAndTablesStayInsideThePicture) {
+  const test_support::TempDir folder(L"pict");
+  const std::vector<std::uint8_t> red_row = {0xF9, 1};  // 8 times colour 1
+  const std::vector<std::uint8_t> second_row = {0x07, 0, 1, 2, 3, 0, 1, 2, 3};
+  std::vector<std::uint8_t> long_literal = {0x7F};
+  long_literal.insert(long_literal.end(), 128, 1);
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> pict;
+    bool reads;
+  } cases[] = {
+      {"whole", IndexedPict({red_row, second_row}), true},
+      {"a repeat of 128 in a row of 8", IndexedPict({{0x81, 1}, second_row}), true},
+      {"a literal of 128 in a row of 8", IndexedPict({long_literal, second_row}), true},
+      {"a colour table of 65,535 entries", IndexedPict({red_row, second_row}, 0xFFFE, 0x8000), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring path = folder.File(L"damaged.pict");
+    ASSERT_TRUE(test_support::WriteBytes(path, c.pict));
+    const ComPtr<IWICBitmapSource> source = LoadThroughLibrary(path);
+    if (!c.reads) {
+      EXPECT_EQ(source, nullptr);
+      continue;
+    }
+    image::BgraBuffer pixels;
+    ASSERT_TRUE(source && image::ReadSourcePixels(source.Get(), pixels));
+    ASSERT_EQ(pixels.width, 8);
+    ASSERT_EQ(pixels.height, 2);
+    EXPECT_EQ(pixels.Row(0)[7] & 0xFFFFFF, 0xFF0000u) << "the first row: colour 1 to its end";
+    const std::uint32_t expected[] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(pixels.Row(1)[x] & 0xFFFFFF, expected[x % 4]) << "x " << x;
+  }
+}
+
+// PSD headers whose depth or channel count no PSD has are refused: a depth of 32,776 had the reader read
+// rows of gigabytes into a picture of 8-bit rows.
+TEST_F(FreeImageTest, PsdHeadersOfImpossibleDepthsOrChannelsAreRefused) {
+  const test_support::TempDir folder(L"psd_header");
+  const struct {
+    const char* what;
+    size_t at;  // the big-endian 16-bit field changed
+    std::uint16_t value;
+  } cases[] = {{"depth 32,776", 22, 0x8008}, {"depth 7", 22, 7}, {"no channels", 12, 0}, {"57 channels", 12, 57}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> psd = RunLengthPsd({{0xFD, 9}, {0x03, 1, 2, 3, 4}});
+    psd[c.at] = static_cast<std::uint8_t>(c.value >> 8);
+    psd[c.at + 1] = static_cast<std::uint8_t>(c.value);
+    ASSERT_TRUE(test_support::WriteBytes(folder.File(L"header.psd"), psd));
+    EXPECT_EQ(LoadThroughLibrary(folder.File(L"header.psd")), nullptr);
+  }
 }
 
 // Headers that declare far more than their file holds, each refused before the library allocates what it
