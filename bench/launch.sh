@@ -6,7 +6,7 @@
 # viewer's neighbour preloaded meanwhile; feh: until its title names the neighbour). Medians of 5 runs.
 # Beside them, the floor Wine itself sets: a trivial Win32 program that opens a window and paints it, timed
 # the same way. Then the stage profile of one more launch of the viewer (from main.log), and the viewer's
-# private bytes with a 100-megapixel JPEG shown at fit.
+# private bytes with a 100-megapixel JPEG shown at fit, and over a walk through fifty 24-megapixel pictures.
 #   ./bench/launch.sh
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -51,6 +51,19 @@ fi
 memory=$(wine "$VISTROMA_BUILD/bench/launch_bench.exe" --memory "$(winepath -w "$VISTROMA_BUILD/dist/Vistroma.exe")" \
   "$(winepath -w "$huge")" </dev/null 2>/dev/null | tr -d '\r' | awk '$1 == "private_mb" {print $2}')
 
+# Fifty 24-megapixel pictures turned through page by page: the private bytes at the first page, the most on
+# the way and at the last (copies of one picture under fifty names: each is opened, decoded and cached as a
+# picture of its own).
+walk_folder=$VISTROMA_BUILD/bench/work/walk
+mkdir -p "$walk_folder"
+for ((i = 1; i <= 50; i++)); do
+  page=$(printf '%s/page%02d.jpg' "$walk_folder" $i)
+  [[ -s $page ]] || cp "$big" "$page"
+done
+walk=$(wine "$VISTROMA_BUILD/bench/launch_bench.exe" --walk "$(winepath -w "$VISTROMA_BUILD/dist/Vistroma.exe")" \
+  "$(winepath -w "$walk_folder/page01.jpg")" 50 </dev/null 2>/dev/null | tr -d '\r')
+walked() { awk -v k="$1" '$1 == k {print $2}' <<<"$walk"; }
+
 ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 feh_launch=() feh_next=()
 for ((i = 0; i < runs; i++)); do
@@ -77,3 +90,6 @@ printf '%-60s %10s %10s\n' "next (Right) until the neighbour is on the display" 
 printf '(floor: a Win32 program that only opens and paints a window, under the same Wine)\n'
 printf '\n%s\n' "${profile:-launch profile: none written}"
 printf '\n%-60s %10s\n' "100 MP JPEG (10000 x 10000) at fit, private MB" "${memory:-?}"
+printf '%-60s %10s\n' "$(walked walk_pages) pages of 24 MP: private MB at the first page" "$(walked walk_first_mb)" \
+  "the most over the walk" "$(walked walk_peak_mb)" "at the last page" "$(walked walk_last_mb)" \
+  "(decoded pixels are held to a budget of, MB)" "$(walked pixel_budget_mb)"

@@ -8,17 +8,23 @@
 // With --floor <trivial_window.exe> <runs> it times the benchmark's trivial window program instead, until
 // its colour is on the display, and prints "floor <ms>". With --memory <Vistroma.exe> <picture> it opens
 // the picture, waits until it is on the display and the viewer has settled, and prints the process's
-// private bytes: "private_mb <MB>".
+// private bytes: "private_mb <MB>". With --walk <Vistroma.exe> <first picture> <pages> it opens the
+// picture and turns the pages of its folder with the Right key, each until the title names a new file
+// and the picture is on the display, and prints the private bytes at the first page, the most over the
+// walk and at the last page, and the pixel budget the viewer holds decoded pixels to:
+// "walk_first_mb <MB>", "walk_peak_mb <MB>", "walk_last_mb <MB>", "pixel_budget_mb <MB>", "walk_pages <n>".
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "basic_lib/scoped_handle.h"
+#include "image/pixel_budget.h"
 
 namespace {
 
@@ -110,6 +116,18 @@ bool StartProgram(const std::wstring& exe, const std::wstring& arguments, Starte
   return true;
 }
 
+// The viewer's main window once the middle of its view shows a picture, looked at every `pause_ms` until
+// `limit_ms` after `start`; null when it never showed one.
+HWND WaitForPicture(DWORD pid, double start, double limit_ms, DWORD pause_ms) {
+  HWND main = nullptr;
+  while (Now() - start < limit_ms) {
+    if (!main) main = FindWindowOfClass(pid, kMainClass);
+    if (main && IsPicture(MiddleColour(main))) return main;
+    Sleep(pause_ms);
+  }
+  return main;
+}
+
 // The floor: the trivial window program from its start until its colour is on the display.
 int TimeFloor(const std::wstring& exe, int runs) {
   std::vector<double> times;
@@ -156,13 +174,7 @@ int MeasureMemory(const std::wstring& exe, const std::wstring& picture) {
   Started program;
   if (!StartProgram(exe, L"\"" + picture + L"\"", program)) return 3;
   const HANDLE process = program.process.get();
-  const double start = Now();
-  HWND main = nullptr;
-  while (Now() - start < 60000) {
-    if (!main) main = FindWindowOfClass(program.pid, kMainClass);
-    if (main && IsPicture(MiddleColour(main))) break;
-    Sleep(5);
-  }
+  HWND main = WaitForPicture(program.pid, Now(), 60000, 5);
   // The largest figure over the next seconds: the zoom frames and the neighbours' preloads come after
   // the first frame.
   SIZE_T peak = 0;
@@ -173,6 +185,51 @@ int MeasureMemory(const std::wstring& exe, const std::wstring& picture) {
   if (main) PostMessageW(main, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
   std::printf("private_mb %.1f\n", static_cast<double>(peak) / (1024.0 * 1024.0));
+  return 0;
+}
+
+std::wstring Title(HWND main) {
+  wchar_t title[512] = {};
+  DWORD_PTR got = 0;
+  SendMessageTimeoutW(main, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(title), SMTO_ABORTIFHUNG, 1000, &got);
+  return title;
+}
+
+// The viewer's private bytes over a walk through `pages` pictures of a folder.
+int MeasureWalk(const std::wstring& exe, const std::wstring& picture, int pages) {
+  Started program;
+  if (!StartProgram(exe, L"\"" + picture + L"\"", program)) return 3;
+  const HANDLE process = program.process.get();
+  HWND main = WaitForPicture(program.pid, Now(), 60000, 5);
+  if (!main) return 4;
+  const SIZE_T first = PrivateBytes(process);
+  SIZE_T peak = first, last = first;
+  int turned = 1;
+  std::wstring title = Title(main);
+  for (; turned < pages; ++turned) {
+    HWND view = GetDlgItem(main, 101);
+    PostMessageW(view, WM_KEYDOWN, VK_RIGHT, 1);
+    PostMessageW(view, WM_KEYUP, VK_RIGHT, 0xC0000001);
+    const double pressed = Now();
+    bool shown = false;
+    while (!shown && Now() - pressed < 30000) {
+      Sleep(2);
+      const std::wstring now = Title(main);
+      shown = !now.empty() && now != title && IsPicture(MiddleColour(main));
+      if (shown) title = now;
+    }
+    if (!shown) break;
+    last = PrivateBytes(process);
+    peak = std::max(peak, last);
+  }
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof(status);
+  GlobalMemoryStatusEx(&status);
+  const auto mb = [](std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
+  std::printf("walk_first_mb %.1f\nwalk_peak_mb %.1f\nwalk_last_mb %.1f\npixel_budget_mb %.0f\nwalk_pages %d\n", mb(first),
+              mb(peak), mb(last), mb(image::PixelBudgetFor(status.ullTotalPhys)), turned);
   return 0;
 }
 
@@ -191,6 +248,7 @@ int wmain(int argc, wchar_t** argv) {
   TurnOffDefaultViewerOffer();
   if (argc >= 4 && std::wstring(argv[1]) == L"--floor") return TimeFloor(argv[2], std::max(1, _wtoi(argv[3])));
   if (argc >= 4 && std::wstring(argv[1]) == L"--memory") return MeasureMemory(argv[2], argv[3]);
+  if (argc >= 5 && std::wstring(argv[1]) == L"--walk") return MeasureWalk(argv[2], argv[3], std::max(2, _wtoi(argv[4])));
   if (argc < 5) return 2;
   const std::wstring exe = argv[1], picture = argv[2], neighbour = argv[3];
   const int runs = std::max(1, _wtoi(argv[4]));
@@ -201,12 +259,7 @@ int wmain(int argc, wchar_t** argv) {
     const double start = Now();
     if (!StartProgram(exe, L"\"" + picture + L"\"", program)) return 3;
     const HANDLE process = program.process.get();
-    HWND main = nullptr;
-    while (Now() - start < 30000) {
-      if (!main) main = FindWindowOfClass(program.pid, kMainClass);
-      if (main && IsPicture(MiddleColour(main))) break;
-      Sleep(1);
-    }
+    HWND main = WaitForPicture(program.pid, start, 30000, 1);
     launches.push_back(Now() - start);
 
     Sleep(3000);  // the neighbour's preload runs once the first picture is on screen

@@ -114,7 +114,6 @@ bool CTormaveDlg::OnInitDialog() {
   menubar_.Create(self, layout.menubar);
   logo_.Create(self, kLogoId);
 
-  app::CStatSender::Get().Send(L"main", L"open");
   PostMessageW(self, WM_APP_START_OPEN, 0, 0);
   DragAcceptFiles(self, TRUE);
   quit_message_ = RegisterWindowMessageW(ipc::kQuitBroadcastMessage);
@@ -149,7 +148,6 @@ bool CTormaveDlg::OnInitDialog() {
   SetForegroundWindow(self);
   SetTimer(self, TIMER_TRAY_CHECK, 1000, nullptr);
   SetTimer(self, TIMER_START_STAT, 1000, nullptr);
-  config.quick_indexes = app::CStatWrapper::Get().GetQuickIndex();
   return true;
 }
 
@@ -258,6 +256,9 @@ bool CTormaveDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       return true;
     case WM_APP_START_OPEN:
       OnStartOpen();
+      return true;
+    case WM_APP_AFTER_FIRST_PAINT:
+      StartStatistics();
       return true;
     case WM_APP_OPEN_FROM_INSTANCE:
       OnOpenFromInstance(reinterpret_cast<const wchar_t*>(wp));
@@ -513,8 +514,19 @@ void CTormaveDlg::OnSize() {
   SetTimer(hwnd(), TIMER_SIZE_SETTLE, 50, nullptr);
 }
 
+// The statistics component is loaded and told of the start once the window has painted (its calls
+// overlap the first picture's decode instead of delaying the window), or first thing when something that
+// reads its switch (the settings) comes before that.
+void CTormaveDlg::StartStatistics() {
+  if (statistics_started_) return;
+  statistics_started_ = true;
+  app::CStatSender::Get().Send(L"main", L"open");
+  services_.config().quick_indexes = app::CStatWrapper::Get().GetQuickIndex();
+}
+
 void CTormaveDlg::OnPaint() {
   basic_lib::MarkLaunchStage(basic_lib::LaunchStage::kFirstPaint);
+  if (!statistics_started_) PostMessageW(hwnd(), WM_APP_AFTER_FIRST_PAINT, 0, 0);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd(), &ps);
   RECT client;

@@ -81,6 +81,7 @@ class CTormaveDlg : public app::CModalDialog {
   void OnOpenFromInstance(const wchar_t* path);
   void OnSize();
   void OnPaint();
+  void StartStatistics();
   void OnNcPaint();
   void OnGetMinMaxInfo(MINMAXINFO* info);
   // The caption strip's fonts and buttons at the window's dpi.
@@ -158,6 +159,7 @@ class CTormaveDlg : public app::CModalDialog {
   popup_dialog::CPngButton close_button_, maximise_button_, minimise_button_;
   int dpi_ = basic_lib::kBaseDpi;
   bool closing_ = false;
+  bool statistics_started_ = false;
   bool full_screen_ = false;
   std::unique_ptr<basic_lib::SerialJobThread> jobs_;
   std::unique_ptr<popup_dialog::DlgSetting2> settings_;

@@ -16,6 +16,8 @@ inline constexpr UINT WM_APP_SAVE_DONE = 0x8205;
 inline constexpr UINT WM_APP_LOCKSCREEN_SETTINGS = 0x8206;
 // From the start-up association check's worker: wParam non-zero when the viewer is the default program.
 inline constexpr UINT WM_APP_DEFAULT_VIEWER_CHECKED = 0x8208;
+// Posted by the first paint: what start-up leaves until the window is on the screen.
+inline constexpr UINT WM_APP_AFTER_FIRST_PAINT = 0x8209;
 inline constexpr UINT WM_COPYGLOBALDATA = 0x0049;
 
 inline constexpr UINT_PTR TIMER_FORCE_EXIT = 4096;

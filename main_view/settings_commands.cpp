@@ -14,6 +14,7 @@ namespace main_view {
 void CTormaveDlg::CmdSettings(WORD) { OpenSettings(popup_dialog::SettingPage::kRoutine); }
 
 void CTormaveDlg::OpenSettings(popup_dialog::SettingPage page) {
+  StartStatistics();  // the settings show its switch
   if (settings_ && settings_->hwnd()) {
     if (page == popup_dialog::SettingPage::kLockScreen) settings_->ShowPage(page);
     return;

@@ -36,10 +36,9 @@ class Library {
 
 void Ready() { static const Library library; }
 
-FREE_IMAGE_FORMAT Format(const std::wstring& path) {
-  Ready();
-  FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeU(path.c_str(), 0);
-  if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilenameU(path.c_str());
+// The format a signature names (detected), else the one the extension names, when the library reads it.
+FREE_IMAGE_FORMAT Readable(FREE_IMAGE_FORMAT detected, const std::wstring& path) {
+  const FREE_IMAGE_FORMAT fif = detected != FIF_UNKNOWN ? detected : FreeImage_GetFIFFromFilenameU(path.c_str());
   return fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif) ? fif : FIF_UNKNOWN;
 }
 
@@ -85,7 +84,10 @@ bool ToBgra(FIBITMAP* dib, Picture& out) {
   }
 }
 
-bool Knows(const std::wstring& path) { return Format(path) != FIF_UNKNOWN; }
+bool Knows(const std::wstring& path) {
+  Ready();
+  return Readable(FreeImage_GetFileTypeU(path.c_str(), 0), path) != FIF_UNKNOWN;
+}
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
@@ -163,17 +165,21 @@ int DLL_CALLCONV MemorySeek(fi_handle handle, long offset, int origin) {
 
 long DLL_CALLCONV MemoryTell(fi_handle handle) { return static_cast<MemoryFile*>(handle)->position; }
 
+FreeImageIO MemoryIo() { return {MemoryRead, MemoryWrite, MemorySeek, MemoryTell}; }
+
 FIBITMAP* Load(FREE_IMAGE_FORMAT fif, MemoryFile& file, int flags) {
-  FreeImageIO io{MemoryRead, MemoryWrite, MemorySeek, MemoryTell};
+  FreeImageIO io = MemoryIo();
   file.position = 0;
   return FreeImage_LoadFromHandle(fif, &io, &file, flags);
 }
 
 bool Decode(const std::wstring& path, Picture& out) {
-  const FREE_IMAGE_FORMAT fif = Format(path);
-  if (fif == FIF_UNKNOWN) return false;
+  Ready();
   MemoryFile file{ReadWholeFile(path)};
-  if (file.bytes.empty() || (fif == FIF_DDS && !DdsSizeAcceptable(file.bytes)) ||
+  if (file.bytes.empty()) return false;
+  FreeImageIO io = MemoryIo();
+  const FREE_IMAGE_FORMAT fif = Readable(FreeImage_GetFileTypeFromHandle(&io, &file, 0), path);
+  if (fif == FIF_UNKNOWN || (fif == FIF_DDS && !DdsSizeAcceptable(file.bytes)) ||
       (fif == FIF_EXR && !ExrHeadersPlausible(file.bytes)))
     return false;
   // The size from the header alone first, where the format's reader can: a picture too large to hold is
