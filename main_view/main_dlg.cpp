@@ -466,6 +466,7 @@ void CTormaveDlg::OnTimer(UINT_PTR id) {
       break;
     case TIMER_START_STAT: {
       KillTimer(hwnd(), id);
+      StartStatistics();  // "open" before "open_<source>", also in a window that has not painted
       std::wstring from;
       app::CCommandLine::Get().GetSwitchValue(L"from", from);
       const std::string name = app::StartSourceStat(basic_lib::WideToUtf8(from));
@@ -516,7 +517,7 @@ void CTormaveDlg::OnSize() {
 
 // The statistics component is loaded and told of the start once the window has painted (its calls
 // overlap the first picture's decode instead of delaying the window), or first thing when something that
-// reads its switch (the settings) comes before that.
+// reads its switch (the settings) or tells the start's source comes before that.
 void CTormaveDlg::StartStatistics() {
   if (statistics_started_) return;
   statistics_started_ = true;
