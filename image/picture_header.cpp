@@ -245,6 +245,31 @@ std::optional<DeclaredPicture> ReadIco(std::span<const std::uint8_t> b) {
   return picture;
 }
 
+// The DDS header: size at 12 and 16, a volume's depth at 24, the mipmap levels at 28, and behind a "DX10"
+// pixel format an array's size. The platform's decoder walks every slice and level a header declares, read
+// as they stand: a count of billions kept it busy without end. More levels than halving the size allows
+// make the file damaged, and its slices must fit in the file.
+std::optional<DeclaredPicture> ReadDds(std::span<const std::uint8_t> b) {
+  if (b.size() < 128 || Le32(b, 4) != 124) return std::nullopt;
+  auto picture = Declared(HeaderFormat::kDds, Le32(b, 16), Le32(b, 12));
+  if (!picture) return picture;
+  const std::uint64_t longest = std::max(picture->width, picture->height);
+  std::uint64_t levels = 1;
+  while (longest >> levels) ++levels;
+  const std::uint64_t mipmaps = Le32(b, 28), depth = std::max<std::uint32_t>(1, Le32(b, 24));
+  std::uint64_t array = 1;
+  if (Starts(b, "DX10", 84)) {
+    if (b.size() < 148) return std::nullopt;
+    array = std::max<std::uint32_t>(1, Le32(b, 140));
+  }
+  if (mipmaps > levels) picture->malformed = true;
+  std::uint64_t bits = 1;  // saturating: every factor may be billions
+  for (const std::uint64_t factor : {picture->width, picture->height, depth, array})
+    bits = bits > UINT64_MAX / factor ? UINT64_MAX : bits * factor;
+  picture->min_data_bytes = 128 + bits / 8;
+  return picture;
+}
+
 }  // namespace
 
 std::optional<DeclaredPicture> ReadPictureHeader(std::span<const std::uint8_t> b) {
@@ -266,6 +291,7 @@ std::optional<DeclaredPicture> ReadPictureHeader(std::span<const std::uint8_t> b
   if (b.size() >= 26 && Starts(b, "8BPS")) return Declared(HeaderFormat::kPsd, Be32(b, 18), Be32(b, 14));
   if (b.size() >= 3 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6') return ReadPnm(b);
   if (b.size() >= 6 && Le16(b, 0) == 0 && Le16(b, 2) == 1) return ReadIco(b);
+  if (Starts(b, "DDS ")) return ReadDds(b);
   return std::nullopt;
 }
 

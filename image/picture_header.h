@@ -10,7 +10,7 @@
 
 namespace image {
 
-enum class HeaderFormat { kJpeg, kPng, kGif, kBmp, kTiff, kWebp, kPsd, kPnm, kTga, kIco };
+enum class HeaderFormat { kJpeg, kPng, kGif, kBmp, kTiff, kWebp, kPsd, kPnm, kTga, kIco, kDds };
 
 struct DeclaredPicture {
   HeaderFormat format = HeaderFormat::kJpeg;
@@ -20,8 +20,9 @@ struct DeclaredPicture {
   std::uint64_t mcus = 0;               // minimum coded units; each takes at least one bit of Huffman code
   bool huffman = false;                 // arithmetic coding can take less than a bit per unit
   // Uncompressed data (PNM, TGA): the least the file must hold beside its header; RLE TGA a 128th of it.
+  // DDS: a bit a pixel for every slice of the largest level (no pixel format takes less).
   std::uint64_t min_data_bytes = 0;
-  // TIFF and icons: where the directories, their values and the strips or tiles they point to end (as far as the
+  // TIFF, icons and DDS: where the directories, their values and the strips or tiles they point to end (as far as the
   // bytes read show), and whether a directory entry is not one a TIFF can hold. Such a file is cut short or
   // damaged, and the platform's TIFF decoder is not given it.
   std::uint64_t referenced_end = 0;

@@ -285,4 +285,39 @@ TEST(PictureHeader, ATiffCutShortOrWithADamagedDirectoryIsNotShown) {
   for (const auto& c : cases) EXPECT_EQ(c.verdict, c.expected) << c.what;
 }
 
+// A DDS header of w x h 24-bit pixels, `depth` slices and `mipmaps` levels, with a DX10 header holding
+// `array` pictures when that is not 0.
+std::vector<std::uint8_t> Dds(std::uint32_t w, std::uint32_t h, std::uint32_t depth, std::uint32_t mipmaps,
+                              std::uint32_t array = 0) {
+  auto dds = Join({Text("DDS "), Le32(124), Le32(0x100F), Le32(h), Le32(w), Le32(w * 3), Le32(depth), Le32(mipmaps),
+                   std::vector<std::uint8_t>(44, 0), Le32(32), Le32(array ? 4 : 0x40), array ? Text("DX10") : Le32(0),
+                   Le32(24), std::vector<std::uint8_t>(36, 0)});
+  if (array) dds = Join({dds, Le32(29), Le32(3), Le32(0), Le32(array), Le32(0)});
+  return dds;
+}
+
+TEST(PictureHeader, DdsLevelsAndSlicesMustFitTheirSizeAndFile) {
+  const auto judge = [](const std::vector<std::uint8_t>& head, std::uint64_t file_bytes) {
+    const auto declared = ReadPictureHeader(head);
+    return declared ? JudgeDeclaredSize(*declared, file_bytes, kGiB) : SizeVerdict::kTooLarge;
+  };
+  const std::uint64_t whole = 128 + 40 * 30 * 3;  // 40 x 30 in 24-bit pixels
+  const struct {
+    const char* what;
+    SizeVerdict verdict, expected;
+  } cases[] = {
+      {"40 x 30", judge(Dds(40, 30, 0, 0), whole), SizeVerdict::kShowable},
+      {"all six levels of 40 x 30", judge(Dds(40, 30, 0, 6), whole + 1200), SizeVerdict::kShowable},
+      {"a seventh level", judge(Dds(40, 30, 0, 7), whole + 1200), SizeVerdict::kImplausible},
+      {"4,278,190,335 levels", judge(Dds(40, 30, 0, 0xFF0000FF), whole), SizeVerdict::kImplausible},
+      {"16 slices at a bit a pixel", judge(Dds(40, 30, 16, 0), 128 + 16 * 150), SizeVerdict::kShowable},
+      {"65,280 slices in a small file", judge(Dds(40, 30, 65280, 0), 3768), SizeVerdict::kImplausible},
+      {"an array of a million pictures", judge(Dds(40, 30, 0, 0, 1000000), 4000), SizeVerdict::kImplausible},
+      {"4,294,967,295 squared", judge(Dds(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0), 1ull << 40),
+       SizeVerdict::kImplausible},
+      {"30000 x 30000 with its data", judge(Dds(30000, 30000, 0, 0), 128 + 2700000000ull), SizeVerdict::kTooLarge},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.verdict, c.expected) << c.what;
+}
+
 }  // namespace
