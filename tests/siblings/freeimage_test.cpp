@@ -323,6 +323,48 @@ TEST_F(FreeImageTest, PictRowsAndTablesStayInsideThePicture) {
   }
 }
 
+// A 16-colour PCX as EGA-era programs wrote it (ImageMagick writes 8 bits a pixel instead): four planes of
+// one bit, run-length coded, with the palette in the header. 20 x 6: colour 1 (red) in the left half of
+// the top three rows, colour 2 (green) in its right half, colour 3 (blue) below, colour 9 at the last pixel.
+std::vector<std::uint8_t> PlanarPcx() {
+  constexpr int kWidth = 20, kHeight = 6, kLineBytes = 4;  // 3 bytes of bits, rounded up to even
+  const auto colour = [](int x, int y) {
+    return x == kWidth - 1 && y == kHeight - 1 ? 9 : y < 3 ? (x < 10 ? 1 : 2) : 3;
+  };
+  std::vector<std::uint8_t> pcx = {10, 5, 1, 1, 0, 0, 0, 0, kWidth - 1, 0, kHeight - 1, 0, 72, 0, 72, 0};
+  const std::uint8_t palette[16][3] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {}, {}, {}, {}, {},
+                                       {255, 255, 0}};
+  for (const auto& rgb : palette) pcx.insert(pcx.end(), rgb, rgb + 3);
+  pcx.insert(pcx.end(), {0, 4, kLineBytes, 0, 1, 0});
+  pcx.resize(128, 0);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int plane = 0; plane < 4; ++plane) {
+      std::uint8_t line[kLineBytes] = {};
+      for (int x = 0; x < kWidth; ++x)
+        if (colour(x, y) >> plane & 1) line[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      for (const std::uint8_t b : line) {
+        if (b >= 0xC0) pcx.push_back(0xC1);  // a run of one: the byte could not stand alone
+        pcx.push_back(b);
+      }
+    }
+  }
+  return pcx;
+}
+
+TEST_F(FreeImageTest, PlanarSixteenColourPcxDecodesToItsPalette) {
+  const test_support::TempDir folder(L"pcx");
+  ASSERT_TRUE(test_support::WriteBytes(folder.File(L"planar.pcx"), PlanarPcx()));
+  const ComPtr<IWICBitmapSource> source = LoadThroughLibrary(folder.File(L"planar.pcx"));
+  image::BgraBuffer pixels;
+  ASSERT_TRUE(source && image::ReadSourcePixels(source.Get(), pixels));
+  ASSERT_EQ(pixels.width, 20);
+  ASSERT_EQ(pixels.height, 6);
+  EXPECT_EQ(pixels.Row(0)[0] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(pixels.Row(2)[15] & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(pixels.Row(4)[3] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(pixels.Row(5)[19] & 0xFFFFFF, 0xFFFF00u);
+}
+
 // PSD headers whose depth or channel count no PSD has are refused: a depth of 32,776 had the reader read
 // rows of gigabytes into a picture of 8-bit rows.
 TEST_F(FreeImageTest, PsdHeadersOfImpossibleDepthsOrChannelsAreRefused) {
