@@ -365,6 +365,43 @@ TEST_F(FreeImageTest, PlanarSixteenColourPcxDecodesToItsPalette) {
   EXPECT_EQ(pixels.Row(5)[19] & 0xFFFFFF, 0xFFFF00u);
 }
 
+// A Photo CD image pack as its base image (768 x 512) lies in it: "PCD_IPI" at 0x800, then from 0x30000
+// pairs of rows of luminance each followed by a row of half-width chroma (Cb, then Cr); the larger images'
+// data follows (here a sector of it: a file of exactly the base image's end is, by its size alone, a
+// headerless camera raw). Light in the first rows, dark in the last; reddish on the left, bluish on the
+// right. No tool here writes one.
+std::vector<std::uint8_t> PhotoCd() {
+  constexpr int kWidth = 768, kHeight = 512;
+  std::vector<std::uint8_t> pcd(0x30000, 0);
+  const char signature[] = "PCD_IPI";
+  std::copy(signature, signature + 7, pcd.begin() + 0x800);
+  for (int pair = 0; pair < kHeight / 2; ++pair) {
+    const std::uint8_t luminance = pair < kHeight / 4 ? 180 : 40;
+    pcd.insert(pcd.end(), 2 * kWidth, luminance);
+    for (int x = 0; x < kWidth / 2; ++x) pcd.push_back(x < kWidth / 4 ? 156 : 216);  // Cb: neutral, then blue
+    for (int x = 0; x < kWidth / 2; ++x) pcd.push_back(x < kWidth / 4 ? 197 : 137);  // Cr: red, then neutral
+  }
+  pcd.resize(pcd.size() + 2048, 0);
+  return pcd;
+}
+
+TEST_F(FreeImageTest, PhotoCdBaseImageShowsItsLightnessAndHues) {
+  const test_support::TempDir folder(L"pcd");
+  ASSERT_TRUE(test_support::WriteBytes(folder.File(L"pack.pcd"), PhotoCd()));
+  const ComPtr<IWICBitmapSource> source = LoadThroughLibrary(folder.File(L"pack.pcd"));
+  image::BgraBuffer pixels;
+  ASSERT_TRUE(source && image::ReadSourcePixels(source.Get(), pixels));
+  ASSERT_EQ(pixels.width, 768);
+  ASSERT_EQ(pixels.height, 512);
+  const auto channel = [&](int x, int y, int shift) { return static_cast<int>(pixels.Row(y)[x] >> shift & 0xFF); };
+  const auto sum = [&](int x, int y) { return channel(x, y, 16) + channel(x, y, 8) + channel(x, y, 0); };
+  // One half light and the other dark. Which half is up depends on an orientation byte whose meaning in
+  // real packs this test cannot confirm, so it is not judged.
+  EXPECT_GT(std::abs(sum(100, 50) - sum(100, 450)), 300) << "the light and the dark half";
+  EXPECT_GT(channel(100, 50, 16), channel(100, 50, 0) + 40) << "red exceeds blue on the left";
+  EXPECT_GT(channel(600, 50, 0), channel(600, 50, 16) + 40) << "blue exceeds red on the right";
+}
+
 // PSD headers whose depth or channel count no PSD has are refused: a depth of 32,776 had the reader read
 // rows of gigabytes into a picture of 8-bit rows.
 TEST_F(FreeImageTest, PsdHeadersOfImpossibleDepthsOrChannelsAreRefused) {
