@@ -228,8 +228,8 @@ int MeasureWalk(const std::wstring& exe, const std::wstring& picture, int pages)
   status.dwLength = sizeof(status);
   GlobalMemoryStatusEx(&status);
   const auto mb = [](std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
-  std::printf("walk_first_mb %.1f\nwalk_peak_mb %.1f\nwalk_last_mb %.1f\npixel_budget_mb %.0f\nwalk_pages %d\n", mb(first),
-              mb(peak), mb(last), mb(image::PixelBudgetFor(status.ullTotalPhys)), turned);
+  std::printf("walk_first_mb %.1f\nwalk_peak_mb %.1f\nwalk_last_mb %.1f\n", mb(first), mb(peak), mb(last));
+  std::printf("pixel_budget_mb %.0f\nwalk_pages %d\n", mb(image::PixelBudgetFor(status.ullTotalPhys)), turned);
   return 0;
 }
 
@@ -248,7 +248,8 @@ int wmain(int argc, wchar_t** argv) {
   TurnOffDefaultViewerOffer();
   if (argc >= 4 && std::wstring(argv[1]) == L"--floor") return TimeFloor(argv[2], std::max(1, _wtoi(argv[3])));
   if (argc >= 4 && std::wstring(argv[1]) == L"--memory") return MeasureMemory(argv[2], argv[3]);
-  if (argc >= 5 && std::wstring(argv[1]) == L"--walk") return MeasureWalk(argv[2], argv[3], std::max(2, _wtoi(argv[4])));
+  if (argc >= 5 && std::wstring(argv[1]) == L"--walk")
+    return MeasureWalk(argv[2], argv[3], std::max(2, _wtoi(argv[4])));
   if (argc < 5) return 2;
   const std::wstring exe = argv[1], picture = argv[2], neighbour = argv[3];
   const int runs = std::max(1, _wtoi(argv[4]));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "siblings/freeimage/decoder.h"
@@ -103,28 +104,49 @@ bool DdsSizeAcceptable(const std::vector<std::uint8_t>& b) {
 // The attribute lists of an OpenEXR file's headers, read from the whole file: every attribute's name, type
 // and value must lie in the file. Given a size of gigabytes (or, in a header cut short, the garbage its
 // stream wrapper leaves where the size would be), the library's reader allocated it and read on for minutes.
+// The data window must be a size a picture may have here, and the file must hold at least the table of its
+// chunks' offsets: the reader makes and reads that table (for a window of 268 million rows, without end)
+// even when asked for the header alone.
 bool ExrHeadersPlausible(const std::vector<std::uint8_t>& b) {
   if (b.size() < 8) return false;
   const bool multipart = (b[5] & 0x10) != 0;  // bit 12 of the version field
   size_t at = 8;
-  const auto text = [&]() -> bool {  // a null-terminated name, at most 255 characters
+  const auto text = [&](std::string_view& out) -> bool {  // a null-terminated name, at most 255 characters
     const size_t start = at;
     while (at < b.size() && b[at] != 0 && at - start < 256) ++at;
+    out = std::string_view(reinterpret_cast<const char*>(b.data()) + start, at - start);
     return at < b.size() && b[at++] == 0;
   };
+  const auto i32 = [&](size_t where) { return static_cast<std::int64_t>(static_cast<std::int32_t>(Le32(b, where))); };
   for (int headers = 0; headers < 4096; ++headers) {
+    std::int64_t width = 0, height = 0, tile_width = 0, tile_height = 0;
     for (;;) {
       if (at >= b.size()) return false;
       if (b[at] == 0) {  // the end of this header's attributes
         ++at;
         break;
       }
-      if (!text() || !text() || at + 4 > b.size()) return false;
+      std::string_view name, type;
+      if (!text(name) || !text(type) || at + 4 > b.size()) return false;
       const std::uint32_t size = Le32(b, at);
       at += 4;
       if (size > b.size() - at) return false;
+      if (name == "dataWindow" && type == "box2i" && size == 16) {
+        width = i32(at + 8) - i32(at) + 1;
+        height = i32(at + 12) - i32(at + 4) + 1;
+      } else if (name == "tiles" && type == "tiledesc" && size >= 8) {
+        tile_width = Le32(b, at);
+        tile_height = Le32(b, at + 4);
+      }
       at += size;
     }
+    if (!AcceptableSize(width, height)) return false;
+    // At least: the tiles of level 0, or blocks of the most rows any compression takes.
+    const auto blocks = [](std::int64_t length, std::int64_t block) { return (length + block - 1) / block; };
+    const auto chunks = static_cast<std::uint64_t>(tile_width > 0 && tile_height > 0
+                                                       ? blocks(width, tile_width) * blocks(height, tile_height)
+                                                       : blocks(height, 256));
+    if (chunks > b.size() / 8) return false;
     if (!multipart) return true;
     if (at >= b.size()) return false;
     if (b[at] == 0) return true;  // the empty header after the last

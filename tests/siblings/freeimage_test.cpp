@@ -434,8 +434,17 @@ TEST_F(FreeImageTest, HeadersDeclaringGigabytesAreRefusedBeforeAnythingIsAllocat
   ASSERT_GT(exr.size(), 8u);
   static constexpr char kAttribute[] = "note\0ourType\0\xF0\xFF\xFF\x7F";  // name, type, size
   exr.insert(exr.begin() + 8, kAttribute, kAttribute + sizeof kAttribute - 1);
+  // A data window of 268,435,486 rows: the library made and read a table of that many offsets, for minutes,
+  // even when asked for the header alone.
+  std::vector<std::uint8_t> tall_exr = test_support::ReadBytes(Fixture(L"known.exr"));
+  static constexpr char kWindow[] = "dataWindow\0box2i\0\x10\0\0\0";
+  const auto window = std::search(tall_exr.begin(), tall_exr.end(), kWindow, kWindow + sizeof kWindow - 1);
+  ASSERT_NE(window, tall_exr.end());
+  const size_t y_max = static_cast<size_t>(window - tall_exr.begin()) + sizeof kWindow - 1 + 12;
+  tall_exr[y_max + 3] = 0x10;  // 29 + 2^28
   const test_support::TempDir folder(L"declared");
-  for (const auto& [name, bytes] : {std::pair{L"tall.dds", dds}, std::pair{L"claims.exr", exr}}) {
+  for (const auto& [name, bytes] :
+       {std::pair{L"tall.dds", dds}, std::pair{L"claims.exr", exr}, std::pair{L"tall.exr", tall_exr}}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
     ASSERT_TRUE(test_support::WriteBytes(folder.File(name), bytes));
     PROCESS_MEMORY_COUNTERS before{}, after{};
