@@ -239,6 +239,11 @@ build_freeimage() {
   #   allocate a picture of 8-bit rows and read rows of gigabytes into them;
   perl -0pi -e 's{(\t+)(_ColourMode = \(short\)psdGetValue\( header\.Mode, sizeof\(header\.Mode\) \);\n)}{$1$2$1if (_Channels < 1 || _Channels > 56 || _Width < 1 || _Height < 1 || _Width > 300000 || _Height > 300000 ||\n$1    (_BitsPerChannel != 1 \&\& _BitsPerChannel != 8 \&\& _BitsPerChannel != 16 \&\& _BitsPerChannel != 32)) {\n$1\treturn false;\n$1}\n}' \
     "$1/Source/FreeImage/PSDParser.cpp"
+  # - a size of 2^31 or more (a reader's unsigned header field) was taken as a negative number and then as
+  #   its absolute value: a Sun raster 4,294,967,295 pixels wide got a picture one pixel wide, which its
+  #   reader filled with rows of 4 GB;
+  perl -0pi -e 's{(\twidth = abs\(width\);(\r?\n))}{\tif(width < 0 || height < 0) {$2\t\treturn NULL;$2\t}$2$1}' \
+    "$1/Source/FreeImage/BitmapAccess.cpp"
   # - no reader may allocate more pixels than a picture is allowed here (2^28, as the decoders beside the
   #   library): several (PICT, PSD, DDS) allocate by their header before they find the data missing;
   perl -0pi -e 's{(\theight = abs\(height\);\r?\n\tif\(!\(\(width > 0\) && \(height > 0\)\)\) \{\r?\n\t\treturn NULL;\r?\n\t\}(\r?\n))}{$1\tif(!header_only && !ext_bits && (double)width * (double)height > (double)(1 << 28)) {$2\t\treturn NULL;$2\t}$2}' \
@@ -436,6 +441,7 @@ CODE
     "$1/Source/FreeImage/PluginRAS.cpp" '>= header.maplength' \
     "$1/Source/FreeImage/PluginPFM.cpp" 'GetScanLine(dib, y)' \
     "$1/Source/FreeImage/BitmapAccess.cpp" '(double)width \* (double)height > (double)(1 << 28)' \
+    "$1/Source/FreeImage/BitmapAccess.cpp" 'if(width < 0 || height < 0) {' \
     "$1/Source/FreeImage/PluginPICT.cpp" '^CheckBounds( FIBITMAP\* dib, const MacRect\* bounds ) {' \
     "$1/Source/FreeImage/PluginPICT.cpp" 'if (numColors > 256) {' \
     "$1/Source/FreeImage/PluginPICT.cpp" 'while (io->read_proc(&b, 1, 1, handle) == 1 && b == 0);' \

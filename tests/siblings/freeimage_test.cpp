@@ -442,9 +442,15 @@ TEST_F(FreeImageTest, HeadersDeclaringGigabytesAreRefusedBeforeAnythingIsAllocat
   ASSERT_NE(window, tall_exr.end());
   const size_t y_max = static_cast<size_t>(window - tall_exr.begin()) + sizeof kWindow - 1 + 12;
   tall_exr[y_max + 3] = 0x10;  // 29 + 2^28
+  // A Sun raster 4,294,967,295 pixels wide: the library took the width as -1, made a picture one pixel wide
+  // and filled it with rows of 4 GB.
+  std::vector<std::uint8_t> wide_ras = test_support::ReadBytes(Fixture(L"known.ras"));
+  ASSERT_GE(wide_ras.size(), 8u);
+  std::fill(wide_ras.begin() + 4, wide_ras.begin() + 8, 0xFF);
   const test_support::TempDir folder(L"declared");
   for (const auto& [name, bytes] :
-       {std::pair{L"tall.dds", dds}, std::pair{L"claims.exr", exr}, std::pair{L"tall.exr", tall_exr}}) {
+       {std::pair{L"tall.dds", dds}, std::pair{L"claims.exr", exr}, std::pair{L"tall.exr", tall_exr},
+        std::pair{L"wide.ras", wide_ras}}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
     ASSERT_TRUE(test_support::WriteBytes(folder.File(name), bytes));
     PROCESS_MEMORY_COUNTERS before{}, after{};
