@@ -230,6 +230,10 @@ build_freeimage() {
   #   data kept it looking for the next "0x" without end;
   perl -0pi -e 's/(readChar\(FreeImageIO \*io, fi_handle handle\) \{\n\tBYTE c;\n)\tio->read_proc\(&c, 1, 1, handle\);/$1\tif(io->read_proc(&c, 1, 1, handle) != 1) return EOF;/' \
     "$1/Source/FreeImage/PluginXBM.cpp"
+  # - the WBMP reader read extension headers while the last octet read said more would follow, and at the
+  #   end of the file that octet stayed what it was: without end;
+  sed -i 's/^\(\t*\)io->read_proc(&header.ExtHeaderFields, 1, 1, handle);$/\1if (io->read_proc(\&header.ExtHeaderFields, 1, 1, handle) != 1) throw FI_MSG_ERROR_UNSUPPORTED_FORMAT;/' \
+    "$1/Source/FreeImage/PluginWBMP.cpp"
   # - the IFF reader's chunk loop neither stopped at the end of the file nor when a chunk was larger than the
   #   form's size left, and took the remaining size round through zero: billions of rounds.
   sed -i -e 's/io->read_proc(&ch_type, 4, 1, handle);/if (io->read_proc(\&ch_type, 4, 1, handle) != 1) break;/' \
@@ -433,6 +437,7 @@ CODE
     "$1/Source/FreeImage/PluginIFF.cpp" 'if (io->read_proc(&ch_size, 4, 1, handle) != 1) break;' \
     "$1/Source/FreeImage/PluginIFF.cpp" 'if (ch_size > size || ch_size + 8 > size) break;' \
     "$1/Source/FreeImage/PluginXBM.cpp" 'if(io->read_proc(&c, 1, 1, handle) != 1) return EOF;' \
+    "$1/Source/FreeImage/PluginWBMP.cpp" 'if (io->read_proc(&header.ExtHeaderFields, 1, 1, handle) != 1) throw' \
     "$1/Source/FreeImage/MNGHelper.cpp" 'mLength > (DWORD)(mLOF - Offset)' \
     "$1/Source/FreeImage/MNGHelper.cpp" 'LastOffset >= mLOF) throw' \
     "$1/Source/FreeImage/PSDParser.cpp" 'while (srcSize > 0 && line < line_end) {' \

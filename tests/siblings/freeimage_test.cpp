@@ -464,7 +464,8 @@ TEST_F(FreeImageTest, HeadersDeclaringGigabytesAreRefusedBeforeAnythingIsAllocat
 
 TEST_F(FreeImageTest, WhatNoDecoderReadsIsRefusedQuietly) {
   for (const wchar_t* name :
-       {L"missing.psd", L"text.pcx", L"text.g3", L"text.dng", L"empty.tga", L"truncated_rle.tga", L"damaged.jxr"}) {
+       {L"missing.psd", L"text.pcx", L"text.g3", L"text.dng", L"empty.tga", L"truncated_rle.tga", L"damaged.jxr",
+        L"cut_extension.wbmp"}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
     EXPECT_EQ(LoadThroughLibrary(Fixture(name)), nullptr);
   }

@@ -146,12 +146,15 @@ jpeg_at=344 raw_at=$((344 + jpeg_size + jpeg_size % 2))
 } >raw_jpeg_preview.dng
 rm -f raw_data.tif preview_full.tif preview_small.tif preview.jpg raw.bin
 
-# Files no decoder takes: text behind picture extensions, an empty file, and a colour-mapped run-length
-# TGA cut short inside its colour map (once freed twice by the library's reader).
+# Files no decoder takes: text behind picture extensions, an empty file, a colour-mapped run-length TGA cut
+# short inside its colour map (once freed twice by the library's reader).
 for ext in pcx g3 dng; do echo 'not a picture' >"text.$ext"; done
 : >empty.tga
 printf '\xcc\x01\x09\x00\x00\x05\x00\x18\x00\x00\x00\x00\x40\x00\x30\x00\x08\xdb\x00\x00\x47\x80\x80' \
   >truncated_rle.tga
+# A WBMP cut after its header's first octets, the second saying an extension header follows (once read
+# without end by the library's reader).
+printf '\x00\x80' >cut_extension.wbmp
 # The lossy JPEG XR picture damaged as the fuzz driver once did: 57 bytes of its coded data repeated inside
 # its image header, which left the decoder without its buffers to write to.
 { head -c 149 known_lossy.jxr; tail -c +280 known_lossy.jxr | head -c 57; tail -c +150 known_lossy.jxr; } >damaged.jxr
