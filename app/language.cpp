@@ -81,6 +81,13 @@ std::wstring GetLanguageString(const wchar_t* section, const wchar_t* key) {
   return GetLanguageString(GetLanguageFolder(), CurrentName(), section, key);
 }
 
+std::wstring GetLanguageStringOrEnglish(const std::wstring& section, const std::wstring& key) {
+  std::wstring text = GetLanguageString(section.c_str(), key.c_str());
+  if (text.empty() && CurrentName() != L"en.ini")
+    text = GetLanguageString(GetLanguageFolder(), L"en.ini", section.c_str(), key.c_str());
+  return text;
+}
+
 bool IsChineseLanguage() { return CurrentName() == L"cn_simp.ini" || CurrentName() == L"cn_trad.ini"; }
 
 bool IsCjkLanguage() { return IsChineseLanguage() || CurrentName() == L"ja.ini" || CurrentName() == L"ko.ini"; }

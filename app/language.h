@@ -19,6 +19,9 @@ void SelectLanguageFile(CAppConfig& config, bool had_language_id);
 [[nodiscard]] std::wstring GetLanguageString(const wchar_t* section, const wchar_t* key);
 [[nodiscard]] std::wstring GetLanguageString(const std::wstring& folder, const std::wstring& file, const wchar_t* section,
                                              const wchar_t* key);
+// The current pack's text, or en.ini's where the pack lacks the key: packs are translated after a text is
+// added in English, and a window showing English is better than one with blank labels.
+[[nodiscard]] std::wstring GetLanguageStringOrEnglish(const std::wstring& section, const std::wstring& key);
 [[nodiscard]] bool IsChineseLanguage();
 [[nodiscard]] bool IsCjkLanguage();
 

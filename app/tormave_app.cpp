@@ -95,6 +95,7 @@ bool CTormaveApp::InitInstance() {
   INITCOMMONCONTROLSEX controls{sizeof(controls), 0xFF};
   InitCommonControlsEx(&controls);
 
+  ui_toolkit::CToolkit::Get().SetTextSource(GetLanguageStringOrEnglish);
   if (!ui_toolkit::CToolkit::Get().Initialise(instance(), GetExeFolder() + L"resources", L"res.zip")) {
     // Without the package nothing but the box carried inside the program can be shown.
     popup_dialog::ShowMessageBox(nullptr, L"图片查看失败，请重新下载看图软件", popup_dialog::kMsgBoxOk, L"left", true);

@@ -46,15 +46,29 @@ void ReadFont(const pugi::xml_node& node, LayoutDocument& doc) {
   doc.fonts.push_back(f);
 }
 
-std::unique_ptr<CControlUI> ReadControl(const pugi::xml_node& node, LayoutDocument& doc, int depth) {
+// The value to show for an attribute: a text reference's text, or the value as written.
+std::wstring ShownValue(const pugi::xml_attribute& a, const TextSource& texts, bool& resolved) {
+  resolved = true;
+  const std::wstring_view value = a.value();
+  const auto ref = IsTextAttribute(a.name()) ? ParseTextReference(value) : std::nullopt;
+  if (!ref) return std::wstring(value);
+  std::wstring text = texts ? texts(std::wstring(ref->section), std::wstring(ref->key)) : std::wstring();
+  resolved = !text.empty();
+  return text;
+}
+
+std::unique_ptr<CControlUI> ReadControl(const pugi::xml_node& node, LayoutDocument& doc, const TextSource& texts,
+                                        int depth) {
   auto control = std::make_unique<CControlUI>(KindForClassName(node.name()), node.name());
-  for (const pugi::xml_attribute& a : node.attributes())
-    if (!control->SetAttribute(a.name(), a.value()))
+  for (const pugi::xml_attribute& a : node.attributes()) {
+    bool resolved = true;
+    if (!control->SetAttribute(a.name(), ShownValue(a, texts, resolved)) || !resolved)
       doc.bad_attributes.push_back(std::wstring(node.name()) + L"." + a.name() + L"=" + a.value());
+  }
   // A hostile layout cannot recurse without end; no real layout nests this deep.
   if (depth < 64)
     for (const pugi::xml_node& child : node.children())
-      if (child.type() == pugi::node_element) control->Add(ReadControl(child, doc, depth + 1));
+      if (child.type() == pugi::node_element) control->Add(ReadControl(child, doc, texts, depth + 1));
   return control;
 }
 
@@ -66,7 +80,7 @@ const FontSpec* LayoutDocument::FindFont(int id) const {
   return nullptr;
 }
 
-bool ParseLayout(std::span<const std::uint8_t> xml, LayoutDocument& out) {
+bool ParseLayout(std::span<const std::uint8_t> xml, LayoutDocument& out, const TextSource& texts) {
   out = LayoutDocument{};
   pugi::xml_document doc;
   if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto)) return false;
@@ -78,7 +92,7 @@ bool ParseLayout(std::span<const std::uint8_t> xml, LayoutDocument& out) {
     if (NameIs(child, L"Font")) {
       ReadFont(child, out);
     } else if (!out.root) {
-      out.root = ReadControl(child, out, 0);
+      out.root = ReadControl(child, out, texts, 0);
     }
   }
   if (!out.root) out.root = std::make_unique<CControlUI>(ControlKind::kVerticalLayout, L"VerticalLayout");

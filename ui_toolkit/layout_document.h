@@ -18,6 +18,7 @@
 
 #include "ui_toolkit/attribute_values.h"
 #include "ui_toolkit/control.h"
+#include "ui_toolkit/text_reference.h"
 
 namespace ui_toolkit {
 
@@ -48,15 +49,18 @@ struct LayoutDocument {
   WindowSpec window;
   std::vector<FontSpec> fonts;
   std::unique_ptr<CControlUI> root;
-  // Attributes whose values did not parse: "Class.attribute=value", for diagnostics and tests.
+  // Attributes whose values did not parse, and text references no pack resolved: "Class.attribute=value",
+  // for diagnostics and tests.
   std::vector<std::wstring> bad_attributes;
 
   [[nodiscard]] const FontSpec* FindFont(int id) const;
 };
 
 // Parses UTF-8 (or BOM-marked UTF-16) XML. False for malformed XML or a root that is not <Window>;
-// a window without controls gets an empty vertical layout as its root.
-[[nodiscard]] bool ParseLayout(std::span<const std::uint8_t> xml, LayoutDocument& out);
+// a window without controls gets an empty vertical layout as its root. Text references
+// (text_reference.h) are resolved through texts; one that yields nothing leaves the text empty.
+[[nodiscard]] bool ParseLayout(std::span<const std::uint8_t> xml, LayoutDocument& out,
+                               const TextSource& texts = nullptr);
 
 // Places every control of the tree inside the client rectangle (0, 0, width, height), in pixels of a
 // window at dpi; the tree's own sizes are its 96-dpi ones.

@@ -45,6 +45,7 @@ void CToolkit::Shutdown() {
   package_ = CZipArchive{};
   embedded_ = CZipArchive{};
   embedded_tried_ = false;
+  texts_ = nullptr;
 }
 
 CZipArchive& CToolkit::Archive(PackageSource source) {
@@ -63,7 +64,7 @@ CZipArchive& CToolkit::Archive(PackageSource source) {
 
 bool CToolkit::LoadLayout(const std::wstring& file, PackageSource source, LayoutDocument& out) {
   std::vector<std::uint8_t> bytes;
-  return Archive(source).Read(file, bytes) && ParseLayout(bytes, out);
+  return Archive(source).Read(file, bytes) && ParseLayout(bytes, out, texts_);
 }
 
 const CPicture* CToolkit::Picture(const std::wstring& file, PackageSource source) {

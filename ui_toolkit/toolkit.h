@@ -37,6 +37,8 @@ class CToolkit {
   [[nodiscard]] HINSTANCE instance() const { return instance_ ? instance_ : GetModuleHandleW(nullptr); }
 
   [[nodiscard]] bool Contains(const std::wstring& file, PackageSource source) { return Archive(source).Contains(file); }
+  // Where layouts' text references are looked up (the language pack); without one they stay empty.
+  void SetTextSource(TextSource texts) { texts_ = std::move(texts); }
   [[nodiscard]] bool LoadLayout(const std::wstring& file, PackageSource source, LayoutDocument& out);
   // The decoded picture of a package file, cached; null when it is missing or not a picture.
   [[nodiscard]] const CPicture* Picture(const std::wstring& file, PackageSource source);
@@ -54,6 +56,7 @@ class CToolkit {
   CZipArchive package_;
   CZipArchive embedded_;
   bool embedded_tried_ = false;
+  TextSource texts_;
   std::map<std::wstring, std::unique_ptr<CPicture>> pictures_;  // key: source + lower-case name; null = failed
   std::map<std::wstring, std::unique_ptr<CPicture>> scaled_;    // key: dpi + the key above
 };

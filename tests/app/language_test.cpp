@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,31 @@ TEST(Language, ThePackIsChosenFromTheSettingsOrTheLocale) {
   EXPECT_EQ(GetLanguageString(L"app", L"NO_SUCH_KEY"), L"");
 }
 
+TEST(Language, AKeyThePackLacksIsReadFromTheEnglishPack) {
+  // A pack of one text, beside the shipped ones where the program looks for packs.
+  const std::wstring name = L"partial_test.ini";
+  const std::wstring file = GetLanguageFolder() + name;
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const wchar_t bom = 0xFEFF;
+  DWORD written = 0;
+  WriteFile(h, &bom, 2, &written, nullptr);
+  CloseHandle(h);
+  ASSERT_TRUE(WritePrivateProfileStringW(L"LAYOUT_MENU", L"1", L"Bild öffnen", file.c_str()));
+  test_support::TempDir dir;
+  const std::wstring ini = dir.File(L"config.ini");
+  WritePrivateProfileStringW(L"app", L"language_id", name.c_str(), ini.c_str());
+  CAppConfig config(ini);
+  ASSERT_EQ(config.language_id, name);
+  EXPECT_EQ(GetLanguageStringOrEnglish(L"LAYOUT_MENU", L"1"), L"Bild öffnen");
+  EXPECT_EQ(GetLanguageString(L"LAYOUT_MENU", L"2"), L"");
+  const std::wstring english = GetLanguageString(GetLanguageFolder(), L"en.ini", L"LAYOUT_MENU", L"2");
+  EXPECT_FALSE(english.empty());
+  EXPECT_EQ(GetLanguageStringOrEnglish(L"LAYOUT_MENU", L"2"), english);
+  EXPECT_EQ(GetLanguageStringOrEnglish(L"LAYOUT_MENU", L"NO_SUCH_KEY"), L"");
+  EXPECT_TRUE(DeleteFileW(file.c_str()));
+}
+
 TEST(Language, LongValuesAreReadWhole) {
   test_support::TempDir dir;
   const std::wstring file = dir.File(L"long.ini");
@@ -84,6 +110,27 @@ std::vector<std::wstring> Keys() {
   return keys;
 }
 
+// The names in a buffer of NUL-separated strings, as the profile functions fill it.
+std::vector<std::wstring> Names(const std::vector<wchar_t>& buffer, DWORD length) {
+  std::vector<std::wstring> names;
+  for (const wchar_t* p = buffer.data(); p < buffer.data() + length && *p; p += wcslen(p) + 1) names.emplace_back(p);
+  return names;
+}
+
+// Every section and key of a pack.
+std::vector<std::pair<std::wstring, std::wstring>> KeysOf(const std::wstring& file) {
+  std::vector<wchar_t> buffer(65536);
+  std::vector<std::pair<std::wstring, std::wstring>> keys;
+  const DWORD n = GetPrivateProfileSectionNamesW(buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
+  for (const std::wstring& section : Names(buffer, n)) {
+    std::vector<wchar_t> names(65536);
+    const DWORD m = GetPrivateProfileStringW(section.c_str(), nullptr, L"", names.data(),
+                                             static_cast<DWORD>(names.size()), file.c_str());
+    for (const std::wstring& key : Names(names, m)) keys.emplace_back(section, key);
+  }
+  return keys;
+}
+
 size_t Items(const std::wstring& list) {
   size_t n = 1;
   for (wchar_t ch : list) n += ch == L'/';
@@ -109,6 +156,9 @@ TEST(Language, EveryShippedPackIsComplete) {
       const std::wstring section = key.substr(0, slash), name = key.substr(slash + 1);
       EXPECT_FALSE(GetLanguageString(folder, pack, section.c_str(), name.c_str()).empty()) << key;
     }
+    // Every text English has, this pack has too: the layouts' texts are not in the list above.
+    for (const auto& [section, key] : KeysOf(folder + L"en.ini"))
+      EXPECT_FALSE(GetLanguageString(folder, pack, section.c_str(), key.c_str()).empty()) << section << L"/" << key;
     const std::pair<const wchar_t*, size_t> lists[] = {{L"80", 7}, {L"81", 2}, {L"82", 2}, {L"83", 9}};
     for (const auto& [key, count] : lists) EXPECT_EQ(Items(GetLanguageString(folder, pack, L"EXIF", key)), count) << key;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_config.h"
+#include "app/language.h"
 #include "basic_lib/gdiplus.h"
 #include "image/current_picture.h"
 #include "image/thumbnail_cache.h"
@@ -46,6 +47,7 @@ class ImageViewTest : public ::testing::Test {
     image::CThumbnailCache::Get().Clear();
     ASSERT_TRUE(ui_toolkit::CToolkit::Get().Initialise(GetModuleHandleW(nullptr),
                                                        test_support::DistDirectory() + L"resources", L"res.zip"));
+    ui_toolkit::CToolkit::Get().SetTextSource(app::GetLanguageStringOrEnglish);
     app::CAppConfig& config = app::CAppConfig::Get();
     saved_action_ = config.mouse_wheel_action;
     saved_favorite_ = config.show_wheel_favorite;

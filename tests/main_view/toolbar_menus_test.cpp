@@ -48,6 +48,7 @@ class ToolbarMenusTest : public ::testing::Test {
     image::CreateImagingFactory();
     ASSERT_TRUE(ui_toolkit::CToolkit::Get().Initialise(GetModuleHandleW(nullptr),
                                                        test_support::DistDirectory() + L"resources", L"res.zip"));
+    ui_toolkit::CToolkit::Get().SetTextSource(app::GetLanguageStringOrEnglish);
     app::SelectLanguageFile(app::CAppConfig::Get(), false);
     parent_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 1000, 700,
                               nullptr, nullptr, nullptr, nullptr);
@@ -315,6 +316,13 @@ TEST_F(ToolbarMenusTest, TheContextMenuEnablesItsItemsByPictureAndFileAndNamesTh
     EXPECT_EQ(tags, (std::vector<std::intptr_t>{ID_OPEN, ID_COPY, ID_DELETE, ID_SHOW_IN_FOLDER, ID_PRINT, ID_SAVE_AS,
                                                 ID_FIT_ACTUAL, ID_FULL_SCREEN, ID_WALLPAPER, ID_INFO}));
     EXPECT_EQ(list->children()[6]->text, c.fit_text) << c.what;
+    // The others show the current pack's texts (this prefix's locale gives en.ini).
+    for (size_t i = 0; i < list->children().size(); ++i) {
+      if (i == 6) continue;
+      const std::wstring pack_text = app::GetLanguageString(L"LAYOUT_CONTEXT_MENU", std::to_wstring(i + 1).c_str());
+      EXPECT_FALSE(pack_text.empty()) << "item " << i;
+      EXPECT_EQ(list->children()[i]->text, pack_text) << c.what << ", item " << i;
+    }
     // The choice reaches the main window once, as its command; a late result finds no menu.
     menu->SelectItem(list, 0);
     EXPECT_EQ(Commands(), (std::vector<WPARAM>{ID_OPEN})) << c.what;

@@ -157,7 +157,9 @@ TEST_F(ConvertBoxTest, TheListClosesOnAFramePressOnFocusLossAndOnTheButtonClicke
   ASSERT_TRUE(open());
   ClickControl(box.hwnd(), button);
   EXPECT_TRUE(closed()) << "the button clicked again";
-  EXPECT_EQ(button->text, L"请选择格式");
+  const std::wstring prompt = app::GetLanguageString(L"LAYOUT_CONVERT_BOX", L"4");  // the layout's own text
+  ASSERT_FALSE(prompt.empty());
+  EXPECT_EQ(button->text, prompt);
 
   CConvertMsgBox nothing_to_offer(owner_, L"sunset.webp", {});
   ASSERT_NE(nothing_to_offer.Create(owner_, ui_toolkit::kDialogStyle & ~WS_VISIBLE, 0), nullptr);

@@ -1,11 +1,13 @@
 #pragma once
-// What every toolkit dialog test stands on: COM, GDI+, the shipped resource package, and an owner window
-// of 900 x 600 at (160, 120) for the dialog to centre on. A script a test started is stopped afterwards.
+// What every toolkit dialog test stands on: COM, GDI+, the shipped resource package with its texts from the
+// current language pack (as the program has them), and an owner window of 900 x 600 at (160, 120) for the
+// dialog to centre on. A script a test started is stopped afterwards.
 #include <windows.h>
 #include <objbase.h>
 
 #include <gtest/gtest.h>
 
+#include "app/language.h"
 #include "basic_lib/gdiplus.h"
 #include "tests/popup_dialog/dialog_driver.h"
 #include "tests/support/test_paths.h"
@@ -19,6 +21,7 @@ class DialogTest : public ::testing::Test {
     ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     ASSERT_TRUE(ui_toolkit::CToolkit::Get().Initialise(GetModuleHandleW(nullptr),
                                                        test_support::DistDirectory() + L"resources", L"res.zip"));
+    ui_toolkit::CToolkit::Get().SetTextSource(app::GetLanguageStringOrEnglish);
     owner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 160, 120, 900, 600, nullptr, nullptr, nullptr,
                              nullptr);
     ASSERT_NE(owner_, nullptr);

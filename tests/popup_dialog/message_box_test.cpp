@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/language.h"
 #include "basic_lib/gdiplus.h"
 #include "popup_dialog/message_box.h"
 #include "tests/popup_dialog/dialog_picture.h"
@@ -43,6 +44,7 @@ class MessageBoxTest : public ::testing::Test {
     ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     ASSERT_TRUE(CToolkit::Get().Initialise(GetModuleHandleW(nullptr), test_support::DistDirectory() + L"resources",
                                            L"res.zip"));
+    CToolkit::Get().SetTextSource(app::GetLanguageStringOrEnglish);
     WNDCLASSW wc{};
     wc.lpfnWndProc = OwnerProc;
     wc.hInstance = GetModuleHandleW(nullptr);

@@ -1,6 +1,6 @@
 // The settings window with real windows over a configuration file of the test's own: what it shows, what
 // each control changes, saves and tells the tray, the pages, the hot key field, and that its texts fit
-// with the English and the Chinese pack.
+// with every language pack.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "tests/popup_dialog/dialog_driver.h"
 #include "tests/popup_dialog/dialog_fixture.h"
 #include "tests/popup_dialog/dialog_picture.h"
+#include "tests/popup_dialog/text_fit.h"
 #include "tests/support/files.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/temp_dir.h"
@@ -307,8 +308,7 @@ TEST_F(SettingDialogTest, PagesFollowTheListAndTheLockScreenRequest) {
 // Every text of every page fits its control, and the fitted options are exactly as wide as their text,
 // with every language pack.
 TEST_F(SettingDialogTest, TextsFitWithEveryLanguagePack) {
-  for (const wchar_t* pack : {L"en.ini", L"cn_simp.ini", L"cn_trad.ini", L"ja.ini", L"ko.ini", L"de.ini", L"fr.ini",
-                              L"es.ini", L"it.ini", L"pt.ini", L"ru.ini", L"ar.ini"}) {
+  for (const wchar_t* pack : popup_dialog_test::kLanguagePacks) {
     SCOPED_TRACE(testing::Message() << pack);
     Key(L"app", L"language_id", pack);
     app::CAppConfig language_source(ini_);
@@ -322,16 +322,10 @@ TEST_F(SettingDialogTest, TextsFitWithEveryLanguagePack) {
     for (int page = 0; page <= 4; ++page) {
       ShowPage(static_cast<SettingPage>(page));
       const CControlUI* pages = Control(L"pages");
-      std::vector<const CControlUI*> stack{pages->children()[static_cast<size_t>(page)].get()};
-      while (!stack.empty()) {
-        const CControlUI* c = stack.back();
-        stack.pop_back();
-        for (const auto& child : c->children()) stack.push_back(child.get());
-        if (c->text.empty() || c->word_wrap) continue;
-        const int needed = dialog.TextWidth(c, c->text) + c->text_padding.left + c->text_padding.right;
-        EXPECT_LE(needed, c->rect.width()) << "\"" << c->text << "\" in " << c->name;
-        EXPECT_LE(c->rect.right, pages->rect.right) << c->name;
-      }
+      EXPECT_EQ(popup_dialog_test::TextsThatDoNotFit(dialog, *pages->children()[static_cast<size_t>(page)],
+                                                     pages->rect.right),
+                std::vector<std::wstring>{})
+          << "page " << page;
     }
     // The pages as a user sees them, in an alphabetic and two CJK packs.
     const std::wstring shown = pack;
