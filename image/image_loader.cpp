@@ -16,6 +16,7 @@
 #include "image/obj_image.h"
 #include "image/orientation.h"
 #include "image/picture_header.h"
+#include "image/reducible_image.h"
 #include "image/resample.h"
 #include "image/wic_factory.h"
 
@@ -77,12 +78,12 @@ std::shared_ptr<CWICImageLoader> OpenJpeg(const std::wstring& path, const OpenOp
   auto jpeg = CJpegImage::Open(std::move(bytes));
   if (!jpeg) return nullptr;
   auto loader = std::make_shared<CWICImageLoader>();
-  loader->source = MakeJpegBitmapSource(jpeg);
+  loader->source = MakeReducibleSource(jpeg);
   loader->colour_context = JpegIccProfile(jpeg->bytes());
   ExifBlock block;
   if (const auto tiff = FindJpegExif(jpeg->bytes())) (void)ParseExif(*tiff, block);
   const auto exif = MakeParsedExifSource(std::move(block));
-  ReadExifInfo(loader->info, exif.get(), JpegResolution(jpeg->bytes()));
+  ReadExifInfo(loader->info, exif.get(), jpeg->resolution());
   ApplyOrientationPolicy(*loader, options);
   return loader;
 }
@@ -263,14 +264,15 @@ std::shared_ptr<const BgraBuffer> CWICImageLoader::FullPixels() const {
   if (!source || FAILED(source->GetSize(&w, &h))) return nullptr;
   auto held = std::make_shared<HeldPixels<BgraBuffer>>();
   if (!(held->hold = CPixelBudget::Instance().Reserve(LevelBytes(w, h, 1)))) return nullptr;
-  const auto jpeg = JpegBehind(source.Get());
-  if (!(jpeg ? jpeg->Decode(0, 0, held->pixels) : ReadSourcePixels(source.Get(), held->pixels))) return nullptr;
+  const auto reducible = ReducibleBehind(source.Get());
+  if (!(reducible ? reducible->Decode(0, 0, held->pixels) : ReadSourcePixels(source.Get(), held->pixels))) return nullptr;
   full_ = std::shared_ptr<const BgraBuffer>(held, &held->pixels);
   return full_;
 }
 
 DecodeScaling ScalingOf(const CWICImageLoader& loader) {
-  return JpegBehind(loader.source.Get()) ? DecodeScaling::kDct : DecodeScaling::kNone;
+  const auto reducible = ReducibleBehind(loader.source.Get());
+  return reducible ? reducible->scaling() : DecodeScaling::kNone;
 }
 
 std::shared_ptr<CWICImageLoader> OpenImageFile(const std::wstring& path, const OpenOptions& options) {
@@ -297,13 +299,13 @@ namespace {
 // The stored picture at no less than about w x h: a JPEG at the DCT scale covering it, under a hold of its
 // own; anything else in full (the loader's copy, held with it). Null when it does not fit in the budget.
 std::shared_ptr<const BgraBuffer> DecodeCovering(const CWICImageLoader& loader, int w, int h, PixelHold& hold) {
-  const auto jpeg = JpegBehind(loader.source.Get());
-  if (!jpeg) return loader.FullPixels();
+  const auto reducible = ReducibleBehind(loader.source.Get());
+  if (!reducible) return loader.FullPixels();
   int dw = 0, dh = 0;
-  jpeg->ScaledSize(w, h, dw, dh);
+  reducible->ScaledSize(w, h, dw, dh);
   if (!(hold = CPixelBudget::Instance().Reserve(LevelBytes(dw, dh, 1)))) return nullptr;
   auto pixels = std::make_shared<BgraBuffer>();
-  if (!jpeg->Decode(w, h, *pixels)) return nullptr;
+  if (!reducible->Decode(w, h, *pixels)) return nullptr;
   return pixels;
 }
 
@@ -370,28 +372,28 @@ ComPtr<IWICBitmap> GetFullSource(const CWICImageLoader& loader, bool colour_mana
   const PixelHold reserved = CPixelBudget::Instance().Reserve(LevelBytes(full_w, full_h, 1));
   if (!reserved) return nullptr;
   const bool manage = !in_memory && colour_manage && !loader.colour_context.empty();
-  const auto jpeg = JpegBehind(loader.source.Get());
-  if (jpeg && !transform && !manage) {
+  const auto reducible = ReducibleBehind(loader.source.Get());
+  if (reducible && !transform && !manage) {
     // Nothing to do to the pixels: straight from the decoder into the bitmap handed out.
     ComPtr<IWICBitmap> bitmap;
     IWICImagingFactory* factory = ImagingFactory();
-    if (!factory || FAILED(factory->CreateBitmap(static_cast<UINT>(jpeg->width()), static_cast<UINT>(jpeg->height()),
-                                                 GUID_WICPixelFormat32bppBGRA, WICBitmapCacheOnLoad, &bitmap)))
+    if (!factory || FAILED(factory->CreateBitmap(full_w, full_h, GUID_WICPixelFormat32bppBGRA, WICBitmapCacheOnLoad,
+                                                 &bitmap)))
       return nullptr;
     ComPtr<IWICBitmapLock> lock;
-    const WICRect all{0, 0, jpeg->width(), jpeg->height()};
+    const WICRect all{0, 0, static_cast<INT>(full_w), static_cast<INT>(full_h)};
     UINT stride = 0, size = 0;
     BYTE* data = nullptr;
     if (FAILED(bitmap->Lock(&all, WICBitmapLockWrite, &lock)) || FAILED(lock->GetStride(&stride)) ||
-        FAILED(lock->GetDataPointer(&size, &data)) || !jpeg->DecodeInto(0, 0, data, static_cast<int>(stride)))
+        FAILED(lock->GetDataPointer(&size, &data)) || !reducible->DecodeInto(0, 0, data, static_cast<int>(stride)))
       return nullptr;
     return bitmap;
   }
   BgraBuffer pixels;
   if (in_memory) {
     if (!ReadSourcePixels(memory.Get(), pixels)) return nullptr;
-  } else if (jpeg) {
-    if (!jpeg->Decode(0, 0, pixels)) return nullptr;
+  } else if (reducible) {
+    if (!reducible->Decode(0, 0, pixels)) return nullptr;
   } else if (const auto full = loader.FullPixels()) {
     pixels = *full;
   } else {
