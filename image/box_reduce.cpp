@@ -30,25 +30,36 @@ CBoxReducer::CBoxReducer(int source_width, int source_height, int width, int hei
     column_weight_[s] = static_cast<std::uint32_t>(std::min((s + 1) * tw, (target + 1) * sw) - s * tw);
   }
   row_sums_.resize(4 * static_cast<size_t>(w_));
+  inside_sums_.resize(4 * static_cast<size_t>(w_));
   sums_.resize(4 * static_cast<size_t>(w_));
 }
 
 void CBoxReducer::AddRow(const std::uint32_t* row) {
   if (source_row_ >= source_h_) return;
+  // Most source pixels lie wholly inside one target pixel: they are summed unweighted, and the sums
+  // weighted once a row; only the pixels on a boundary are weighted one by one.
   std::fill(row_sums_.begin(), row_sums_.end(), 0);
+  std::fill(inside_sums_.begin(), inside_sums_.end(), 0);
   const std::uint32_t whole = static_cast<std::uint32_t>(w_);
   for (int x = 0; x < source_w_; ++x) {
     const std::uint32_t p = row[x];
-    const std::uint64_t a = p >> 24;
-    const std::uint64_t v[4] = {(p & 0xFF) * a, ((p >> 8) & 0xFF) * a, ((p >> 16) & 0xFF) * a, a};
-    std::uint64_t* sum = row_sums_.data() + 4 * static_cast<size_t>(column_[x]);
+    const std::uint32_t a = p >> 24;
+    const std::uint32_t v[4] = {(p & 0xFF) * a, ((p >> 8) & 0xFF) * a, ((p >> 16) & 0xFF) * a, a};
+    const size_t at = 4 * static_cast<size_t>(column_[x]);
     const std::uint64_t first = column_weight_[x];
-    for (int c = 0; c < 4; ++c) sum[c] += v[c] * first;
-    if (first != whole) {
-      const std::uint64_t rest = whole - first;
-      for (int c = 0; c < 4; ++c) sum[4 + c] += v[c] * rest;
+    if (first == whole) {
+      std::uint64_t* inside = inside_sums_.data() + at;
+      for (int c = 0; c < 4; ++c) inside[c] += v[c];
+      continue;
+    }
+    std::uint64_t* sum = row_sums_.data() + at;
+    const std::uint64_t rest = whole - first;
+    for (int c = 0; c < 4; ++c) {
+      sum[c] += v[c] * first;
+      sum[4 + c] += v[c] * rest;
     }
   }
+  for (size_t i = 0; i < row_sums_.size(); ++i) row_sums_[i] += inside_sums_[i] * whole;
   const std::uint64_t sh = static_cast<std::uint64_t>(source_h_), th = static_cast<std::uint64_t>(h_);
   const std::uint64_t from = static_cast<std::uint64_t>(source_row_) * th, to = from + th;
   const std::uint64_t boundary = static_cast<std::uint64_t>(target_row_ + 1) * sh;

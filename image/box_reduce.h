@@ -42,6 +42,7 @@ class CBoxReducer {
   std::vector<int> column_;
   std::vector<std::uint32_t> column_weight_;
   std::vector<std::uint64_t> row_sums_;  // the current source row reduced across: B*A, G*A, R*A, A per target column
+  std::vector<std::uint64_t> inside_sums_;  // the same, unweighted, of the pixels wholly inside a target column
   std::vector<std::uint64_t> sums_;      // the target row under way: the same, weighted down the rows too
   std::uint64_t row_weight_ = 0;         // how much of the target row under way has arrived (source_height at most)
   int source_row_ = 0, target_row_ = 0;
