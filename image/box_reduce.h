@@ -14,8 +14,10 @@
 
 namespace image {
 
-// The largest side a reducer takes: its 64-bit sums stay exact up to this (255 * 255 * side * side < 2^60).
-inline constexpr int kMaxReducibleSide = 1 << 22;
+// The largest side a reducer takes (a 600-megapixel panorama of one row of pictures is under a million
+// wide): what a decode allocates a row, whatever a header declares, stays a few megabytes, and the 64-bit
+// sums stay exact (255 * 255 * side * side < 2^56).
+inline constexpr int kMaxReducibleSide = 1 << 20;
 
 class CBoxReducer {
  public:
