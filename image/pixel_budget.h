@@ -82,8 +82,8 @@ enum class DecodeScaling {
 };
 
 // The largest level (the smallest power-of-two denominator the scaling offers: 1, 2, 4, 8 for kDct, any for
-// kBox, 1 alone for kNone) at which `copies` buffers
-// of the picture fit in `bytes`; nothing when even the smallest level does not.
+// kBox, 1 alone for kNone) at which `copies` buffers of the picture fit in `bytes`; nothing when even the
+// smallest level does not.
 [[nodiscard]] std::optional<int> LargestLevelWithin(std::uint64_t w, std::uint64_t h, DecodeScaling scaling,
                                                     int copies, std::uint64_t bytes);
 // Whether a picture of this declared size can be shown at all within a budget of `bytes`: its smallest
