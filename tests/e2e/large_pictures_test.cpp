@@ -120,6 +120,17 @@ TEST_F(ViewerTest, TurningThroughVeryLargePicturesKeepsTheirPixelsWithinTheBudge
       EXPECT_TRUE(ShowsLoadError(shot)) << "the load-error state: " << std::wstring(s.position);
     }
   }
+  // At actual size the 600-megapixel PNG fills the view, drawn from the largest level its zoom frames hold.
+  window_.Key(VK_RIGHT);
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"p3_huge") && Contains(t, L"3/5"); },
+                                   30s));
+  WaitForShot([&](const Pixels& p) { return Painted(p) && IsNear(p.at(p.width / 2, p.height / 2), kOrange, 12); });
+  window_.Key('1');
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return TitleZoomPercent(t) == 100; }, 30s));
+  const auto filled = [&](const Pixels& p) {
+    return CountNear(p, RECT{0, 0, p.width, p.height}, kOrange, 12) > p.width * p.height / 2;
+  };
+  EXPECT_TRUE(filled(WaitForShot(filled))) << "the picture at actual size";
   // Whatever is still being preloaded or built for the last picture has its time to take memory.
   window_.Flush();
   const test_support::PrivateBytes peak = watch.Stop();
