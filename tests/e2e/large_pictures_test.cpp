@@ -1,8 +1,8 @@
 // Very large pictures and a decompression bomb, made at test time in the test's folder, turned through
 // page by page in the real viewer while the test watches the viewer's private bytes: the decoded pixels
 // stay within the pixel budget, the large JPEGs show through a scaled decode, the large PNG through a
-// decode that reduces its rows as they stream, each with its full size in the title, and what cannot be
-// shown within the budget shows the load-error state.
+// decode that reduces its rows as they stream (and at actual size from its largest level that fits), each
+// with its full size in the title, and what cannot be shown within the budget shows the load-error state.
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-
 #include <zlib.h>
 
 #include <algorithm>
