@@ -4,6 +4,8 @@
 #include <versionhelpers.h>
 
 #include <cstring>
+#include <optional>
+#include <span>
 
 #include "basic_lib/gdiplus.h"
 #include "basic_lib/launch_profile.h"
@@ -16,6 +18,8 @@
 #include "image/obj_image.h"
 #include "image/orientation.h"
 #include "image/picture_header.h"
+#include "image/png_source.h"
+#include "image/reducible_image.h"
 #include "image/resample.h"
 #include "image/wic_factory.h"
 
@@ -29,17 +33,30 @@ bool FitsBudget(unsigned long long w, unsigned long long h) {
   return w > 0 && h > 0 && LevelBytes(w, h, 1) <= CPixelBudget::Instance().bytes();
 }
 
-// The verdict on the size the file's header declares; a file whose header we do not read passes here and
-// is judged by the size its decoder reports.
-bool DeclaredSizeShowable(const std::wstring& path) {
+// What the file's header declares, and the verdict on it. A file whose header we do not read passes here
+// and is judged by the size its decoder reports.
+struct HeaderVerdict {
+  bool showable = false;
+  std::optional<DeclaredPicture> declared;
+};
+
+HeaderVerdict JudgeHeader(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {};
   const std::uint64_t file_bytes = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
   const size_t dot = path.find_last_of(L'.');
-  const auto declared = ReadPictureHeader(ReadFileHead(path, 256 << 10),
-                                          dot == std::wstring::npos ? std::wstring_view() : std::wstring_view(path).substr(dot));
-  return !declared || JudgeDeclaredSize(*declared, file_bytes, CPixelBudget::Instance().bytes()) ==
-                          SizeVerdict::kShowable;
+  HeaderVerdict verdict;
+  verdict.declared = ReadPictureHeader(ReadFileHead(path, 256 << 10),
+                                       dot == std::wstring::npos ? std::wstring_view() : std::wstring_view(path).substr(dot));
+  verdict.showable = !verdict.declared || JudgeDeclaredSize(*verdict.declared, file_bytes,
+                                                            CPixelBudget::Instance().bytes()) == SizeVerdict::kShowable;
+  return verdict;
+}
+
+// A PNG whose full decode (the platform's decoder holds a copy of its own) does not fit in the budget.
+bool BeyondFullPngDecode(const std::optional<DeclaredPicture>& declared) {
+  return declared && declared->format == HeaderFormat::kPng &&
+         !DecodableWithin(declared->width, declared->height, DecodeScaling::kNone, CPixelBudget::Instance().bytes());
 }
 
 // What the decoder said after opening, for the formats whose header is not read above.
@@ -72,18 +89,36 @@ void ApplyOrientationPolicy(CWICImageLoader& loader, const OpenOptions& options)
   loader.info.orientation = OrientationPolicy(loader.info.orientation, IsWindows8OrGreater(), options.orientation_by_tag);
 }
 
+// Shooting information from an EXIF block our own decoders found in the file (a TIFF header and its
+// directories; empty when there is none), read by our own parser.
+void ReadOwnExif(CWICImageLoader& loader, std::span<const std::uint8_t> tiff, double dpi, const OpenOptions& options) {
+  ExifBlock block;
+  if (!tiff.empty()) (void)ParseExif(tiff, block);
+  const auto exif = MakeParsedExifSource(std::move(block));
+  ReadExifInfo(loader.info, exif.get(), dpi);
+  ApplyOrientationPolicy(loader, options);
+}
+
 std::shared_ptr<CWICImageLoader> OpenJpeg(const std::wstring& path, const OpenOptions& options) {
   std::vector<std::uint8_t> bytes = ReadWholeFile(path);
   auto jpeg = CJpegImage::Open(std::move(bytes));
   if (!jpeg) return nullptr;
   auto loader = std::make_shared<CWICImageLoader>();
-  loader->source = MakeJpegBitmapSource(jpeg);
+  loader->source = MakeReducibleSource(jpeg);
   loader->colour_context = JpegIccProfile(jpeg->bytes());
-  ExifBlock block;
-  if (const auto tiff = FindJpegExif(jpeg->bytes())) (void)ParseExif(*tiff, block);
-  const auto exif = MakeParsedExifSource(std::move(block));
-  ReadExifInfo(loader->info, exif.get(), JpegResolution(jpeg->bytes()));
-  ApplyOrientationPolicy(*loader, options);
+  const auto tiff = FindJpegExif(jpeg->bytes());
+  ReadOwnExif(*loader, tiff ? *tiff : std::span<const std::uint8_t>(), jpeg->resolution(), options);
+  return loader;
+}
+
+// A PNG too large for the platform's decoder, read a row at a time and reduced (png_source.h).
+std::shared_ptr<CWICImageLoader> OpenLargePng(const std::wstring& path, const OpenOptions& options) {
+  auto png = CPngImage::Open(path);
+  if (!png) return nullptr;
+  auto loader = std::make_shared<CWICImageLoader>();
+  loader->source = MakeReducibleSource(png);
+  loader->colour_context = png->icc_profile();
+  ReadOwnExif(*loader, png->exif(), png->resolution(), options);
   return loader;
 }
 
@@ -263,19 +298,26 @@ std::shared_ptr<const BgraBuffer> CWICImageLoader::FullPixels() const {
   if (!source || FAILED(source->GetSize(&w, &h))) return nullptr;
   auto held = std::make_shared<HeldPixels<BgraBuffer>>();
   if (!(held->hold = CPixelBudget::Instance().Reserve(LevelBytes(w, h, 1)))) return nullptr;
-  const auto jpeg = JpegBehind(source.Get());
-  if (!(jpeg ? jpeg->Decode(0, 0, held->pixels) : ReadSourcePixels(source.Get(), held->pixels))) return nullptr;
+  const auto reducible = ReducibleBehind(source.Get());
+  if (!(reducible ? reducible->Decode(0, 0, held->pixels) : ReadSourcePixels(source.Get(), held->pixels))) return nullptr;
   full_ = std::shared_ptr<const BgraBuffer>(held, &held->pixels);
   return full_;
 }
 
 DecodeScaling ScalingOf(const CWICImageLoader& loader) {
-  return JpegBehind(loader.source.Get()) ? DecodeScaling::kDct : DecodeScaling::kNone;
+  const auto reducible = ReducibleBehind(loader.source.Get());
+  return reducible ? reducible->scaling() : DecodeScaling::kNone;
 }
 
 std::shared_ptr<CWICImageLoader> OpenImageFile(const std::wstring& path, const OpenOptions& options) {
-  if (!DeclaredSizeShowable(path)) return nullptr;
+  const HeaderVerdict header = JudgeHeader(path);
+  if (!header.showable) return nullptr;
   std::shared_ptr<CWICImageLoader> loader;
+  // The platform's decoder would hold such a PNG whole: it is read a row at a time and reduced instead.
+  if (BeyondFullPngDecode(header.declared)) {
+    loader = OpenLargePng(path, options);
+    return loader && ReportedSizeShowable(*loader) ? loader : nullptr;
+  }
   if (IsJpegFile(path)) loader = OpenJpeg(path, options);
   if (!loader) loader = OpenWithWic(path, options);
   // GDI+ reads TIFF through the same platform decoder; what that refused (LogLuv, say), GDI+ under Wine
@@ -294,16 +336,17 @@ std::pair<int, int> GetOrientedSize(const CWICImageLoader* loader) {
 
 namespace {
 
-// The stored picture at no less than about w x h: a JPEG at the DCT scale covering it, under a hold of its
-// own; anything else in full (the loader's copy, held with it). Null when it does not fit in the budget.
+// The stored picture at about w x h, under a hold of its own: a JPEG at the DCT scale covering it, a large
+// PNG averaged down to it (or its full size, when that is smaller); anything else in full (the loader's
+// copy, held with it). Null when it does not fit in the budget.
 std::shared_ptr<const BgraBuffer> DecodeCovering(const CWICImageLoader& loader, int w, int h, PixelHold& hold) {
-  const auto jpeg = JpegBehind(loader.source.Get());
-  if (!jpeg) return loader.FullPixels();
+  const auto reducible = ReducibleBehind(loader.source.Get());
+  if (!reducible) return loader.FullPixels();
   int dw = 0, dh = 0;
-  jpeg->ScaledSize(w, h, dw, dh);
+  reducible->ScaledSize(w, h, dw, dh);
   if (!(hold = CPixelBudget::Instance().Reserve(LevelBytes(dw, dh, 1)))) return nullptr;
   auto pixels = std::make_shared<BgraBuffer>();
-  if (!jpeg->Decode(w, h, *pixels)) return nullptr;
+  if (!reducible->Decode(w, h, *pixels)) return nullptr;
   return pixels;
 }
 
@@ -314,7 +357,7 @@ bool DecodeToPixelsNow(const CWICImageLoader& loader, int width, int height, boo
   // The result is held only as long as the budget allows it.
   if (LevelBytes(static_cast<unsigned>(width), static_cast<unsigned>(height), 1) > CPixelBudget::Instance().bytes())
     return false;
-  // No more pixels decoded than the target needs: a JPEG at the DCT scale covering it.
+  // No more pixels decoded than the target needs: a JPEG at the DCT scale covering it, a large PNG reduced.
   PixelHold reserved;
   const auto decoded = DecodeCovering(loader, width, height, reserved);
   if (!decoded) return false;
@@ -370,28 +413,28 @@ ComPtr<IWICBitmap> GetFullSource(const CWICImageLoader& loader, bool colour_mana
   const PixelHold reserved = CPixelBudget::Instance().Reserve(LevelBytes(full_w, full_h, 1));
   if (!reserved) return nullptr;
   const bool manage = !in_memory && colour_manage && !loader.colour_context.empty();
-  const auto jpeg = JpegBehind(loader.source.Get());
-  if (jpeg && !transform && !manage) {
+  const auto reducible = ReducibleBehind(loader.source.Get());
+  if (reducible && !transform && !manage) {
     // Nothing to do to the pixels: straight from the decoder into the bitmap handed out.
     ComPtr<IWICBitmap> bitmap;
     IWICImagingFactory* factory = ImagingFactory();
-    if (!factory || FAILED(factory->CreateBitmap(static_cast<UINT>(jpeg->width()), static_cast<UINT>(jpeg->height()),
-                                                 GUID_WICPixelFormat32bppBGRA, WICBitmapCacheOnLoad, &bitmap)))
+    if (!factory || FAILED(factory->CreateBitmap(full_w, full_h, GUID_WICPixelFormat32bppBGRA, WICBitmapCacheOnLoad,
+                                                 &bitmap)))
       return nullptr;
     ComPtr<IWICBitmapLock> lock;
-    const WICRect all{0, 0, jpeg->width(), jpeg->height()};
+    const WICRect all{0, 0, static_cast<INT>(full_w), static_cast<INT>(full_h)};
     UINT stride = 0, size = 0;
     BYTE* data = nullptr;
     if (FAILED(bitmap->Lock(&all, WICBitmapLockWrite, &lock)) || FAILED(lock->GetStride(&stride)) ||
-        FAILED(lock->GetDataPointer(&size, &data)) || !jpeg->DecodeInto(0, 0, data, static_cast<int>(stride)))
+        FAILED(lock->GetDataPointer(&size, &data)) || !reducible->DecodeInto(0, 0, data, static_cast<int>(stride)))
       return nullptr;
     return bitmap;
   }
   BgraBuffer pixels;
   if (in_memory) {
     if (!ReadSourcePixels(memory.Get(), pixels)) return nullptr;
-  } else if (jpeg) {
-    if (!jpeg->Decode(0, 0, pixels)) return nullptr;
+  } else if (reducible) {
+    if (!reducible->Decode(0, 0, pixels)) return nullptr;
   } else if (const auto full = loader.FullPixels()) {
     pixels = *full;
   } else {

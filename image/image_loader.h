@@ -3,7 +3,8 @@
 //
 // OpenImageFile reads only headers, shooting information and the colour profile, through the first
 // back-end that takes the file: WIC (with libjpeg-turbo as its JPEG decoder), then GDI+, then the
-// sibling library FreeImage.dll. The loader it returns is shared by the current picture and its
+// sibling library FreeImage.dll. A PNG too large for a full decode within the pixel budget goes to
+// libpng alone, read a row at a time and reduced (png_source.h). The loader it returns is shared by the current picture and its
 // background tasks; DecodeToSize, GetFullSource and GetScaledSource run on any thread. Pixels are always
 // scaled first, then colour-managed and oriented, so those steps work on the small picture.
 #include <windows.h>
@@ -25,7 +26,7 @@ namespace image {
 
 class CWICImageLoader {
  public:
-  Microsoft::WRL::ComPtr<IWICBitmapDecoder> decoder;  // null for the fallbacks and our JPEG decoder
+  Microsoft::WRL::ComPtr<IWICBitmapDecoder> decoder;  // null for the fallbacks and our own decoders
   Microsoft::WRL::ComPtr<IWICBitmapSource> source;
   CImageExifInfo info;
   std::vector<std::uint8_t> colour_context;  // the embedded ICC profile; empty when there is none

@@ -85,6 +85,21 @@ std::optional<DeclaredPicture> ReadJpeg(std::span<const std::uint8_t> b) {
   return picture;
 }
 
+// The size, and how much data the pixels need at the least: deflate codes at best 258 bytes in 2 bits.
+std::optional<DeclaredPicture> ReadPng(std::span<const std::uint8_t> b) {
+  auto picture = Declared(HeaderFormat::kPng, Be32(b, 16), Be32(b, 20));
+  if (!picture || b.size() < 29) return picture;
+  const std::uint8_t depth = b[24], colour = b[25];
+  static constexpr std::uint64_t kChannels[] = {1, 1, 3, 1, 2, 1, 4};  // by colour type: grey, RGB, palette, ...
+  const std::uint64_t bits = depth * (colour < std::size(kChannels) ? kChannels[colour] : 1);
+  const std::uint64_t row = (picture->width * bits + 7) / 8;
+  constexpr std::uint64_t kMax = ~std::uint64_t{0};
+  const std::uint64_t data = row > kMax / picture->height ? kMax : row * picture->height;
+  picture->min_data_bytes = 8 + 25 + data / 1032;  // the signature and the header chunk before any data
+  picture->interlaced = b[28] != 0;
+  return picture;
+}
+
 // The first directory's size, and the extent of every directory of the chain (loops and runaway chains
 // are damage too).
 std::optional<DeclaredPicture> ReadTiff(std::span<const std::uint8_t> b) {
@@ -274,8 +289,7 @@ std::optional<DeclaredPicture> ReadDds(std::span<const std::uint8_t> b) {
 
 std::optional<DeclaredPicture> ReadPictureHeader(std::span<const std::uint8_t> b) {
   if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) return ReadJpeg(b);
-  if (b.size() >= 24 && Starts(b, "\x89PNG\r\n\x1a\n") && Starts(b, "IHDR", 12))
-    return Declared(HeaderFormat::kPng, Be32(b, 16), Be32(b, 20));
+  if (b.size() >= 24 && Starts(b, "\x89PNG\r\n\x1a\n") && Starts(b, "IHDR", 12)) return ReadPng(b);
   if (b.size() >= 10 && (Starts(b, "GIF87a") || Starts(b, "GIF89a")))
     return Declared(HeaderFormat::kGif, Le16(b, 6), Le16(b, 8));
   if (b.size() >= 26 && Starts(b, "BM")) {
@@ -316,8 +330,11 @@ SizeVerdict JudgeDeclaredSize(const DeclaredPicture& picture, std::uint64_t file
                ? SizeVerdict::kShowable
                : SizeVerdict::kTooLarge;
   }
-  return DecodableWithin(picture.width, picture.height, DecodeScaling::kNone, budget) ? SizeVerdict::kShowable
-                                                                                       : SizeVerdict::kTooLarge;
+  // A PNG beyond a full decode is reduced as its rows stream, unless it is interlaced.
+  const DecodeScaling scaling =
+      picture.format == HeaderFormat::kPng && !picture.interlaced ? DecodeScaling::kBox : DecodeScaling::kNone;
+  return DecodableWithin(picture.width, picture.height, scaling, budget) ? SizeVerdict::kShowable
+                                                                         : SizeVerdict::kTooLarge;
 }
 
 }  // namespace image

@@ -21,7 +21,11 @@ struct DeclaredPicture {
   bool huffman = false;                 // arithmetic coding can take less than a bit per unit
   // Uncompressed data (PNM, TGA): the least the file must hold beside its header; RLE TGA a 128th of it.
   // DDS: a bit a pixel for every slice of the largest level (no pixel format takes less).
+  // PNG: its pixels' bytes at deflate's best ratio (1032:1).
   std::uint64_t min_data_bytes = 0;
+  // PNG only: Adam7 interlacing, which spreads every part of the picture over the whole file, so that a
+  // picture too large to hold cannot be reduced as its rows stream.
+  bool interlaced = false;
   // TIFF, icons and DDS: where the directories, their values and the strips or tiles they point to end (as far as the
   // bytes read show), and whether a directory entry is not one a TIFF can hold. Such a file is cut short or
   // damaged, and the platform's TIFF decoder is not given it.

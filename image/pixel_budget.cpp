@@ -59,9 +59,13 @@ std::uint64_t LevelBytes(std::uint64_t w, std::uint64_t h, int denominator) {
 std::optional<int> LargestLevelWithin(std::uint64_t w, std::uint64_t h, DecodeScaling scaling, int copies,
                                       std::uint64_t bytes) {
   if (w == 0 || h == 0 || copies <= 0) return std::nullopt;
-  const int last = scaling == DecodeScaling::kDct ? 8 : 1;
-  for (int d = 1; d <= last; d *= 2) {
-    if (LevelBytes(w, h, d) <= bytes / static_cast<std::uint64_t>(copies)) return d;
+  // A box reduction goes on halving until a single pixel is left.
+  const std::uint64_t last = scaling == DecodeScaling::kDct   ? 8
+                             : scaling == DecodeScaling::kBox ? std::min<std::uint64_t>(std::max(w, h), 1u << 30)
+                                                              : 1;
+  for (std::uint64_t d = 1;; d *= 2) {
+    if (LevelBytes(w, h, static_cast<int>(d)) <= bytes / static_cast<std::uint64_t>(copies)) return static_cast<int>(d);
+    if (d >= last) break;
   }
   return std::nullopt;
 }

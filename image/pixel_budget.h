@@ -78,10 +78,12 @@ struct HeldPixels {
 enum class DecodeScaling {
   kNone,  // the whole picture is decoded, and the decoder may keep a full-size copy of its own
   kDct,   // JPEG: 1/2, 1/4 and 1/8 straight from the compressed data
+  kBox,   // a PNG too large for a full decode: any size, averaged from rows as they stream
 };
 
-// The largest level (the smallest denominator of 1, 2, 4, 8 the scaling offers) at which `copies` buffers
-// of the picture fit in `bytes`; nothing when even the smallest level does not.
+// The largest level (the smallest power-of-two denominator the scaling offers: 1, 2, 4, 8 for kDct, any for
+// kBox, 1 alone for kNone) at which `copies` buffers of the picture fit in `bytes`; nothing when even the
+// smallest level does not.
 [[nodiscard]] std::optional<int> LargestLevelWithin(std::uint64_t w, std::uint64_t h, DecodeScaling scaling,
                                                     int copies, std::uint64_t bytes);
 // Whether a picture of this declared size can be shown at all within a budget of `bytes`: its smallest

@@ -1,7 +1,8 @@
 // Very large pictures and a decompression bomb, made at test time in the test's folder, turned through
 // page by page in the real viewer while the test watches the viewer's private bytes: the decoded pixels
-// stay within the pixel budget, the large JPEGs show through a scaled decode, and what cannot be shown
-// within the budget shows the load-error state.
+// stay within the pixel budget, the large JPEGs show through a scaled decode, the large PNG through a
+// decode that reduces its rows as they stream (and at actual size from its largest level that fits), each
+// with its full size in the title, and what cannot be shown within the budget shows the load-error state.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -73,10 +74,11 @@ bool ShowsLoadError(const Pixels& shot) {
 }
 
 TEST_F(ViewerTest, TurningThroughVeryLargePicturesKeepsTheirPixelsWithinTheBudget) {
-  constexpr std::uint32_t kBlue = 0x4080C0, kGreen = 0x40C080;
+  constexpr std::uint32_t kBlue = 0x4080C0, kGreen = 0x40C080, kOrange = 0xC08040;
   Place(L"photo.jpg", L"p1_photo.jpg");
   ASSERT_TRUE(test_support::WriteLargeJpeg(pictures_.File(L"p2_wide.jpg"), 20000, 30000, kBlue));
-  ASSERT_TRUE(test_support::WriteLargePng(pictures_.File(L"p3_huge.png"), 20000, 30000, 0xC08040));
+  // 600 megapixels: a full decode would hold 2.4 GB; shown at fit through a reducing decode instead.
+  ASSERT_TRUE(test_support::WriteLargePng(pictures_.File(L"p3_huge.png"), 20000, 30000, kOrange));
   ASSERT_TRUE(WriteDeclaringJpeg(Fixture(L"photo.jpg"), pictures_.File(L"p4_bomb.jpg"), 64250));
   // 750 megapixels: shown at fit through a scaled decode, never held at full size.
   ASSERT_TRUE(test_support::WriteLargeJpeg(pictures_.File(L"p5_tall.jpg"), 25000, 30000, kGreen));
@@ -95,18 +97,20 @@ TEST_F(ViewerTest, TurningThroughVeryLargePicturesKeepsTheirPixelsWithinTheBudge
     WORD key;
     const wchar_t* name;
     const wchar_t* position;
+    const wchar_t* size;   // the full size the title gives; empty for the load-error state
     std::uint32_t colour;  // 0: the load-error state
   };
   const Step steps[] = {
-      {VK_RIGHT, L"p2_wide", L"2/5", kBlue},  {VK_RIGHT, L"p3_huge", L"3/5", 0}, {VK_RIGHT, L"p4_bomb", L"4/5", 0},
-      {VK_RIGHT, L"p5_tall", L"5/5", kGreen}, {VK_LEFT, L"p4_bomb", L"4/5", 0},  {VK_LEFT, L"p3_huge", L"3/5", 0},
-      {VK_LEFT, L"p2_wide", L"2/5", kBlue},
+      {VK_RIGHT, L"p2_wide", L"2/5", L"20000x30000", kBlue}, {VK_RIGHT, L"p3_huge", L"3/5", L"20000x30000", kOrange},
+      {VK_RIGHT, L"p4_bomb", L"4/5", L"", 0},                {VK_RIGHT, L"p5_tall", L"5/5", L"25000x30000", kGreen},
+      {VK_LEFT, L"p4_bomb", L"4/5", L"", 0},                 {VK_LEFT, L"p3_huge", L"3/5", L"20000x30000", kOrange},
+      {VK_LEFT, L"p2_wide", L"2/5", L"20000x30000", kBlue},
   };
   for (const Step& s : steps) {
     window_.Key(s.key);
-    ASSERT_TRUE(window_.WaitForTitle([&](const std::wstring& t) { return Contains(t, s.name) && Contains(t, s.position); },
-                                     30s))
-        << "turned to " << std::wstring(s.position);
+    ASSERT_TRUE(window_.WaitForTitle([&](const std::wstring& t) {
+      return Contains(t, s.name) && Contains(t, s.position) && Contains(t, s.size);
+    }, 30s)) << "turned to " << std::wstring(s.position);
     const Pixels shot = WaitForShot([&](const Pixels& p) {
       return s.colour ? Painted(p) && IsNear(p.at(p.width / 2, p.height / 2), s.colour, 12) : ShowsLoadError(p);
     });
@@ -116,6 +120,17 @@ TEST_F(ViewerTest, TurningThroughVeryLargePicturesKeepsTheirPixelsWithinTheBudge
       EXPECT_TRUE(ShowsLoadError(shot)) << "the load-error state: " << std::wstring(s.position);
     }
   }
+  // At actual size the 600-megapixel PNG fills the view, drawn from the largest level its zoom frames hold.
+  window_.Key(VK_RIGHT);
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return Contains(t, L"p3_huge") && Contains(t, L"3/5"); },
+                                   30s));
+  WaitForShot([&](const Pixels& p) { return Painted(p) && IsNear(p.at(p.width / 2, p.height / 2), kOrange, 12); });
+  window_.Key('1');
+  ASSERT_TRUE(window_.WaitForTitle([](const std::wstring& t) { return TitleZoomPercent(t) == 100; }, 30s));
+  const auto filled = [&](const Pixels& p) {
+    return CountNear(p, RECT{0, 0, p.width, p.height}, kOrange, 12) > p.width * p.height / 2;
+  };
+  EXPECT_TRUE(filled(WaitForShot(filled))) << "the picture at actual size";
   // Whatever is still being preloaded or built for the last picture has its time to take memory.
   window_.Flush();
   const test_support::PrivateBytes peak = watch.Stop();

@@ -40,6 +40,7 @@
 #include "image/image_loader.h"
 #include "image/jpeg_markers.h"
 #include "image/picture_header.h"
+#include "image/png_source.h"
 #include "image/wic_factory.h"
 #include "tests/fuzz/mutator.h"
 #include "tests/support/freeimage_library.h"
@@ -475,6 +476,31 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(DISABLED_FormatsStillFailing, PictureFuzzTest,
                          ::testing::Values(PictureSeed{L"jxr.jxr", false}),
                          SeedName);
+
+// The decoder that reads PNGs too large for a full decode a row at a time, fed directly: the viewer gives it
+// only pictures declaring more pixels than mutations of small seeds ever hold data for.
+TEST_F(FuzzTest, MutatedPngsAreReducedOrRefusedByTheRowDecoder) {
+  std::vector<Bytes> seeds;
+  for (const wchar_t* name : {L"png_rgb.png", L"png_alpha.png", L"png_palette.png"})
+    seeds.push_back(ReadBytes(SeedPath(L"fuzz", name)));
+  seeds.push_back(test_support::BuildPng(24, 16, [](int x, int y) { return 0x102030u * static_cast<unsigned>(x + y); },
+                                         WideGamutProfile()));
+  const test_support::TempDir folder(L"fuzz");
+  const std::wstring path = folder.File(L"input.png");
+  const auto feed = [&](const Bytes& input) {
+    if (!WriteBytes(path, input)) return false;
+    const auto png = image::CPngImage::Open(path);
+    if (!png) return false;
+    image::BgraBuffer pixels;
+    (void)png->Decode(std::min(png->width(), 48), std::min(png->height(), 48), pixels);
+    // A ratio that is no whole number, where the picture is small enough to ask for most of it.
+    if (static_cast<long long>(png->width()) * png->height() <= 1 << 20)
+      (void)png->Decode(png->width() * 2 / 3 + 1, png->height() * 2 / 3 + 1, pixels);
+    return true;
+  };
+  for (const Bytes& s : seeds) ASSERT_TRUE(feed(s));
+  EXPECT_GT(Campaign("png_rows", seeds, feed).accepted, 0u);
+}
 
 TEST_F(FuzzTest, MutatedExifBlocksAreReadQuietly) {
   const Bytes jpeg = ReadBytes(SeedPath(L"fuzz", L"jpeg.jpg"));

@@ -15,6 +15,7 @@
 #include "tests/support/files.h"
 #include "tests/support/large_picture.h"
 #include "tests/support/process_memory.h"
+#include "tests/image/rgb_profile.h"
 #include "basic_lib/gdiplus.h"
 #include "image/colour_transform.h"
 #include "image/image_loader.h"
@@ -160,18 +161,7 @@ namespace {
 
 // A wide-gamut RGB profile (Adobe RGB primaries, gamma 2.2 unless given) made with lcms2, as ICC bytes.
 std::vector<std::uint8_t> WideGamutProfile(double gamma_value = 2.2) {
-  const cmsCIExyY white{0.3127, 0.3290, 1.0};
-  const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-  cmsToneCurve* gamma = cmsBuildGamma(nullptr, gamma_value);
-  cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-  cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(p, nullptr, &size);
-  std::vector<std::uint8_t> bytes(size);
-  cmsSaveProfileToMem(p, bytes.data(), &size);
-  cmsCloseProfile(p);
-  cmsFreeToneCurve(gamma);
-  return bytes;
+  return test_support::RgbProfile(test_support::kAdobeRgbPrimaries, gamma_value);
 }
 
 // The JPEG with the profile in an APP2 chunk right after its start marker.
@@ -307,7 +297,7 @@ TEST_F(DecodeTest, WhatCannotBeShownWithinThePixelBudgetIsRefusedFromItsHeader) 
     std::vector<std::uint8_t> bytes;
   } refused[] = {
       {L"bomb.jpg", DeclaringSize(flat, 64250, 64250)},  // a few hundred bytes declaring 4 gigapixels
-      {L"bomb.png", png},                                // 600 megapixels, twice held by a full decode
+      {L"bomb.png", png},                                // 600 megapixels from a few hundred bytes of data
   };
   CPixelBudget& budget = CPixelBudget::Instance();
   const std::uint64_t held = budget.in_use();

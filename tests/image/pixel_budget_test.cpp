@@ -68,6 +68,13 @@ TEST(PixelBudget, LargestLevelThatFits) {
       {9, 9, DecodeScaling::kDct, 1, 15, 0},
       {0, 10, DecodeScaling::kDct, 1, kGiB, 0},
       {1ull << 32, 1ull << 32, DecodeScaling::kDct, 1, kGiB, 0},
+      // A box reduction halves on, down to a single pixel.
+      {20000, 30000, DecodeScaling::kBox, 1, full, 1},
+      {20000, 30000, DecodeScaling::kBox, 3, kGiB, 4},
+      {20000, 30000, DecodeScaling::kBox, 1, 37500000 - 1, 16},
+      {9, 9, DecodeScaling::kBox, 1, 4, 16},
+      {9, 9, DecodeScaling::kBox, 1, 3, 0},
+      {1ull << 32, 1ull << 32, DecodeScaling::kBox, 1, kGiB, 1 << 18},
   };
   for (const auto& c : cases) {
     const auto level = LargestLevelWithin(c.w, c.h, c.scaling, c.copies, c.bytes);
@@ -156,8 +163,8 @@ TEST(PictureHeader, VerdictsOnDeclaredSizes) {
   const auto judge = [](const std::vector<std::uint8_t>& head, std::uint64_t file_bytes) {
     return JudgeDeclaredSize(*ReadPictureHeader(head), file_bytes, kGiB);
   };
-  const auto png = [](std::uint32_t w, std::uint32_t h) {
-    return Join({Text("\x89PNG\r\n\x1a\n"), Be32(13), Text("IHDR"), Be32(w), Be32(h), {8, 2, 0, 0, 0}});
+  const auto png = [](std::uint32_t w, std::uint32_t h, std::uint8_t interlace = 0) {
+    return Join({Text("\x89PNG\r\n\x1a\n"), Be32(13), Text("IHDR"), Be32(w), Be32(h), {8, 2, 0, 0, interlace}});
   };
   // 64250 x 64250 in 16 x 16 units is 4016 x 4016 units: at least 2,016,032 bytes of data.
   const auto bomb = Jpeg(0xC0, 64250, 64250, 0x22, 3);
@@ -175,9 +182,15 @@ TEST(PictureHeader, VerdictsOnDeclaredSizes) {
       {"baseline JPEG scanned a component at a time", judge(Jpeg(0xC0, 20000, 30000, 0x22, 1), 9000000),
        SizeVerdict::kTooLarge},
       {"arithmetic-coded JPEG may be tiny", judge(Jpeg(0xC9, 20000, 30000, 0x22, 3), 4000), SizeVerdict::kShowable},
-      {"20000 x 30000 PNG", judge(png(20000, 30000), 100000), SizeVerdict::kTooLarge},
-      {"PNG whose two copies just fit", judge(png(8192, 16384), 100000), SizeVerdict::kShowable},
-      {"PNG a row larger", judge(png(8192, 16385), 100000), SizeVerdict::kTooLarge},
+      // 20000 x 30000 RGB is 1.8 GB of samples: at deflate's best of 1032:1, 1,744,186 bytes after 33 of header.
+      {"small PNG declaring 20000 x 30000", judge(png(20000, 30000), 100000), SizeVerdict::kImplausible},
+      {"a byte short of deflate's best", judge(png(20000, 30000), 1744218), SizeVerdict::kImplausible},
+      {"20000 x 30000 PNG, reduced as its rows stream", judge(png(20000, 30000), 1744219), SizeVerdict::kShowable},
+      {"20000 x 30000 interlaced PNG", judge(png(20000, 30000, 1), 9000000), SizeVerdict::kTooLarge},
+      {"PNG whose two copies just fit", judge(png(8192, 16384), 1000000), SizeVerdict::kShowable},
+      {"PNG a row larger, reduced", judge(png(8192, 16385), 1000000), SizeVerdict::kShowable},
+      {"interlaced PNG whose two copies just fit", judge(png(8192, 16384, 1), 1000000), SizeVerdict::kShowable},
+      {"interlaced PNG a row larger", judge(png(8192, 16385, 1), 1000000), SizeVerdict::kTooLarge},
   };
   for (const auto& c : cases) EXPECT_EQ(c.verdict, c.expected) << c.what;
 }
