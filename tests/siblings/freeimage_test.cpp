@@ -166,6 +166,13 @@ class FreeImageTest : public test_support::ImagingTest {
   static ComPtr<IWICBitmapSource> LoadThroughLibrary(const std::wstring& path) {
     return test_support::LoadThroughFreeImage(path, image::ImagingFactory());
   }
+  // A picture the test built, written under `name` and read through the library.
+  static bool DecodeBuilt(const wchar_t* name, const std::vector<std::uint8_t>& bytes, image::BgraBuffer& pixels) {
+    const test_support::TempDir folder(L"built");
+    if (!test_support::WriteBytes(folder.File(name), bytes)) return false;
+    const ComPtr<IWICBitmapSource> source = LoadThroughLibrary(folder.File(name));
+    return source && image::ReadSourcePixels(source.Get(), pixels);
+  }
 
   basic_lib::ScopedGdiplus gdiplus_;
 };
@@ -289,7 +296,6 @@ std::vector<std::uint8_t> IndexedPict(const std::vector<std::vector<std::uint8_t
 // Runs that go past their row, and a colour table larger than any palette, stay inside what the reader
 // holds: the row is cut at its end and the next row read where it begins; the table is refused.
 TEST_F(FreeImageTest, PictRowsAndTablesStayInsideThePicture) {
-  const test_support::TempDir folder(L"pict");
   const std::vector<std::uint8_t> red_row = {0xF9, 1};  // 8 times colour 1
   const std::vector<std::uint8_t> second_row = {0x07, 0, 1, 2, 3, 0, 1, 2, 3};
   std::vector<std::uint8_t> long_literal = {0x7F};
@@ -306,15 +312,10 @@ TEST_F(FreeImageTest, PictRowsAndTablesStayInsideThePicture) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::wstring path = folder.File(L"damaged.pict");
-    ASSERT_TRUE(test_support::WriteBytes(path, c.pict));
-    const ComPtr<IWICBitmapSource> source = LoadThroughLibrary(path);
-    if (!c.reads) {
-      EXPECT_EQ(source, nullptr);
-      continue;
-    }
     image::BgraBuffer pixels;
-    ASSERT_TRUE(source && image::ReadSourcePixels(source.Get(), pixels));
+    const bool read = DecodeBuilt(L"damaged.pict", c.pict, pixels);
+    ASSERT_EQ(read, c.reads);
+    if (!read) continue;
     ASSERT_EQ(pixels.width, 8);
     ASSERT_EQ(pixels.height, 2);
     EXPECT_EQ(pixels.Row(0)[7] & 0xFFFFFF, 0xFF0000u) << "the first row: colour 1 to its end";
@@ -352,11 +353,8 @@ std::vector<std::uint8_t> PlanarPcx() {
 }
 
 TEST_F(FreeImageTest, PlanarSixteenColourPcxDecodesToItsPalette) {
-  const test_support::TempDir folder(L"pcx");
-  ASSERT_TRUE(test_support::WriteBytes(folder.File(L"planar.pcx"), PlanarPcx()));
-  const ComPtr<IWICBitmapSource> source = LoadThroughLibrary(folder.File(L"planar.pcx"));
   image::BgraBuffer pixels;
-  ASSERT_TRUE(source && image::ReadSourcePixels(source.Get(), pixels));
+  ASSERT_TRUE(DecodeBuilt(L"planar.pcx", PlanarPcx(), pixels));
   ASSERT_EQ(pixels.width, 20);
   ASSERT_EQ(pixels.height, 6);
   EXPECT_EQ(pixels.Row(0)[0] & 0xFFFFFF, 0xFF0000u);
@@ -386,11 +384,8 @@ std::vector<std::uint8_t> PhotoCd() {
 }
 
 TEST_F(FreeImageTest, PhotoCdBaseImageShowsItsLightnessAndHues) {
-  const test_support::TempDir folder(L"pcd");
-  ASSERT_TRUE(test_support::WriteBytes(folder.File(L"pack.pcd"), PhotoCd()));
-  const ComPtr<IWICBitmapSource> source = LoadThroughLibrary(folder.File(L"pack.pcd"));
   image::BgraBuffer pixels;
-  ASSERT_TRUE(source && image::ReadSourcePixels(source.Get(), pixels));
+  ASSERT_TRUE(DecodeBuilt(L"pack.pcd", PhotoCd(), pixels));
   ASSERT_EQ(pixels.width, 768);
   ASSERT_EQ(pixels.height, 512);
   const auto channel = [&](int x, int y, int shift) { return static_cast<int>(pixels.Row(y)[x] >> shift & 0xFF); };
