@@ -9,12 +9,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$VISTROMA_ROOT/scripts/wine-session.sh"
 trap wine_session_stop EXIT
 wine_session_start
+# The desktop's process is started here, with our output discarded, and kept until the session ends: one
+# that a test program started would hold that program's output pipe open, and CTest would wait on it until
+# the test's timeout (tests/peers/desktop_keeper.cpp).
+wine "$VISTROMA_BUILD/tests/bin/desktop_keeper.exe" </dev/null >/dev/null 2>&1 &
+for _ in $(seq 100); do pgrep -f 'explorer.exe /desktop' >/dev/null && break; sleep 0.1; done
 mkdir -p "$VISTROMA_BUILD/screenshots"
 export VISTROMA_SCREENSHOTS=$VISTROMA_BUILD/screenshots
 
-# A case that fails is run once more before it counts as failed: now and then a test program that has
-# passed every case does not end (its process hangs on its way out under a busy Wine), which is under
-# investigation. Both runs are in the output; a case that fails twice fails the run.
+# A case that fails is run once more before it counts as failed: under a busy Wine a case bound by time can
+# miss now and then. Both runs are in the output; a case that fails twice fails the run.
 # A --repeat of the caller's own takes its place.
 repeat=(--repeat until-pass:2)
 for arg in "$@"; do [[ $arg == --repeat* ]] && repeat=(); done
