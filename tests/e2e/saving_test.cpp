@@ -144,8 +144,9 @@ TEST_F(ViewerTest, SaveAsWritesTheChosenFileAndSaysWhenItCannot) {
   window_.Chord(VK_CONTROL, 'S');
   const std::wstring jpeg = pictures_.File(L"另存.jpg");
   ASSERT_TRUE(AnswerSaveDialog(first_, jpeg));
-  ASSERT_TRUE(PumpUntil([&] { return GetFileAttributesW(jpeg.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10s));
-  const std::vector<std::uint8_t> saved = ReadBytes(jpeg);
+  // The file can be there a moment before it can be read (the writer's handle still open as it is named).
+  std::vector<std::uint8_t> saved;
+  ASSERT_TRUE(PumpUntil([&] { return !(saved = ReadBytes(jpeg)).empty(); }, 10s));
   EXPECT_EQ(FirstLuminanceStep(saved), 6) << "quality 80";
   EXPECT_EQ(image::JpegIccProfile(saved), profile) << "the profile travels";
   EXPECT_EQ(StoredSize(saved), (std::pair{400, 300}));
